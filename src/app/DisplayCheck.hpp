@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// SFML aborts the process when it cannot reach the X server, so the game asks first.
+// Returns an empty string when a display can be opened, otherwise the reason it cannot.
+std::string whyNoDisplay();

@@ -1,0 +1,21 @@
+#include "scenes/Scene.hpp"
+
+#include <utility>
+
+Scene::Scene(SceneManager& sceneManager, std::string name)
+    : sceneManager(&sceneManager), name(std::move(name))
+{
+}
+
+void Scene::onEnter()
+{
+    clock.restart();
+}
+
+void Scene::onExit() {}
+
+void Scene::update(float) {}
+
+void Scene::render(sf::RenderWindow&) {}
+
+void Scene::handleEvent(const sf::Event&) {}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <string>
+
+class SceneManager;
+
+// One full-window screen of the game. The SceneManager owns it and drives it;
+// a scene reaches the rest of the game only through its manager.
+class Scene
+{
+public:
+    Scene(SceneManager& sceneManager, std::string name);
+    virtual ~Scene() = default;
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    Scene(Scene&&) = delete;
+    Scene& operator=(Scene&&) = delete;
+
+    virtual void onEnter();
+    virtual void onExit();
+    virtual void update(float frameSeconds);
+    virtual void render(sf::RenderWindow& window);
+    virtual void handleEvent(const sf::Event& event);
+
+protected:
+    SceneManager* sceneManager;
+    sf::Clock clock;
+    std::string name;
+};

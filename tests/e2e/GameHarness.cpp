@@ -1,0 +1,403 @@
+#include "GameHarness.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace e2e
+{
+
+namespace
+{
+std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& extra,
+                                           const std::vector<std::string>& unset)
+{
+    std::map<std::string, std::string> all;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos)
+            all[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [key, value] : extra)
+        all[key] = value;
+    for (const auto& key : unset)
+        all.erase(key);
+    std::vector<std::string> result;
+    for (const auto& [key, value] : all)
+        result.push_back(key + "=" + value);
+    return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (auto& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+int decodeStatus(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return -WTERMSIG(status);
+    return -1000;
+}
+
+std::string temporaryPath(const std::string& suffix)
+{
+    static int counter = 0;
+    return "/tmp/fuelrun-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + suffix;
+}
+} // namespace
+
+// ---------------------------------------------------------------- Process
+
+Process::Process(const Options& options)
+{
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+
+    std::vector<std::string> args = options.argv;
+    std::vector<std::string> env = mergedEnvironment(options.environment, options.unsetEnvironment);
+    auto argPointers = pointers(args);
+    auto envPointers = pointers(env);
+    const std::string directory = options.workingDirectory;
+
+    childPid = fork();
+    if (childPid < 0)
+        throw std::runtime_error("fork failed");
+    if (childPid == 0)
+    {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        execve(argPointers[0], argPointers.data(), envPointers.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    outReader = std::thread([this, fd = outPipe[0]] { readInto(fd, outLines); });
+    errReader = std::thread([this, fd = errPipe[0]] { readInto(fd, errLines); });
+}
+
+Process::~Process()
+{
+    kill();
+    if (outReader.joinable())
+        outReader.join();
+    if (errReader.joinable())
+        errReader.join();
+}
+
+void Process::readInto(int fd, std::vector<std::string>& lines)
+{
+    std::string partial;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        partial.append(buffer, static_cast<std::size_t>(count));
+        std::size_t start = 0;
+        std::vector<std::string> complete;
+        for (std::size_t end; (end = partial.find('\n', start)) != std::string::npos; start = end + 1)
+            complete.push_back(partial.substr(start, end - start));
+        partial.erase(0, start);
+        if (!complete.empty())
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            lines.insert(lines.end(), complete.begin(), complete.end());
+            changed.notify_all();
+        }
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!partial.empty())
+        lines.push_back(partial);
+    changed.notify_all();
+    close(fd);
+}
+
+std::optional<std::size_t> Process::waitForLine(const std::string& line, Duration timeout, std::size_t fromIndex)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    std::optional<std::size_t> found;
+    changed.wait_for(lock, timeout, [&] {
+        for (std::size_t i = fromIndex; i < outLines.size(); ++i)
+            if (outLines[i] == line)
+                return (found = i).has_value();
+        return false;
+    });
+    return found;
+}
+
+std::optional<std::size_t> Process::waitForLineContaining(const std::string& part, Duration timeout,
+                                                          std::size_t fromIndex)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    std::optional<std::size_t> found;
+    changed.wait_for(lock, timeout, [&] {
+        for (std::size_t i = fromIndex; i < outLines.size(); ++i)
+            if (outLines[i].find(part) != std::string::npos)
+                return (found = i).has_value();
+        return false;
+    });
+    return found;
+}
+
+std::vector<std::string> Process::stdoutLines() const
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return outLines;
+}
+
+std::vector<std::string> Process::stderrLines() const
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return errLines;
+}
+
+std::size_t Process::stdoutLineCount() const
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return outLines.size();
+}
+
+std::optional<int> Process::waitForExit(Duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!exitStatus)
+    {
+        int status = 0;
+        const pid_t result = waitpid(childPid, &status, WNOHANG);
+        if (result == childPid)
+            exitStatus = decodeStatus(status);
+        else if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        else
+            std::this_thread::sleep_for(10ms);
+    }
+    // Let the readers take in the last lines before anyone looks at them.
+    if (outReader.joinable())
+        outReader.join();
+    if (errReader.joinable())
+        errReader.join();
+    return exitStatus;
+}
+
+bool Process::running()
+{
+    return !waitForExit(0ms).has_value();
+}
+
+void Process::kill()
+{
+    if (childPid > 0 && !exitStatus)
+    {
+        ::kill(childPid, SIGKILL);
+        waitForExit(10s);
+    }
+}
+
+// ---------------------------------------------------------------- Xvfb
+
+Xvfb::Xvfb(unsigned width, unsigned height)
+{
+    int displayPipe[2];
+    if (pipe(displayPipe) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
+                                     screen,          "-nolisten", "tcp", "-noreset"};
+    auto argPointers = pointers(args);
+    serverPid = fork();
+    if (serverPid < 0)
+        throw std::runtime_error("fork failed");
+    if (serverPid == 0)
+    {
+        close(displayPipe[0]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execv(argPointers[0], argPointers.data());
+        _exit(127);
+    }
+    close(displayPipe[1]);
+    std::string number;
+    char c;
+    while (read(displayPipe[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(displayPipe[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start");
+    name = ":" + number;
+}
+
+Xvfb::~Xvfb()
+{
+    if (serverPid > 0)
+    {
+        ::kill(serverPid, SIGTERM);
+        int status = 0;
+        waitpid(serverPid, &status, 0);
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment)
+{
+    Process::Options options;
+    options.argv = argv;
+    options.environment = environment;
+    Process process(options);
+    CommandResult result;
+    result.status = process.waitForExit(30s).value_or(-1000);
+    for (const auto& line : process.stdoutLines())
+        result.output += line + "\n";
+    return result;
+}
+
+// ---------------------------------------------------------------- Game
+
+Game::Game() : Game(Options{}) {}
+
+Game::Game(const Options& options)
+{
+    Process::Options processOptions;
+    processOptions.argv = {FUELRUN_GAME};
+    processOptions.workingDirectory = options.workingDirectory;
+    processOptions.environment = options.environment;
+    processOptions.environment["DISPLAY"] = xvfb.display();
+#ifdef FUELRUN_GAME_PRELOAD
+    processOptions.environment["LD_PRELOAD"] = FUELRUN_GAME_PRELOAD;
+#endif
+    game = std::make_unique<Process>(processOptions);
+}
+
+Game::~Game()
+{
+    game.reset();
+}
+
+bool Game::waitForLine(const std::string& line, Duration timeout)
+{
+    return game->waitForLine(line, timeout).has_value();
+}
+
+bool Game::waitForSceneChange(const std::string& sceneName, Duration timeout)
+{
+    return waitForLine("Changing scene to " + sceneName, timeout);
+}
+
+std::vector<std::string> Game::xdotool(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+    const CommandResult result = run(arguments, {{"DISPLAY", xvfb.display()}});
+    std::vector<std::string> words;
+    std::istringstream in(result.output);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::optional<WindowInfo> Game::window(Duration timeout)
+{
+    if (cachedWindow)
+        return cachedWindow;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const auto ids = xdotool({"search", "--name", "^SFML Game$"});
+        if (!ids.empty())
+        {
+            WindowInfo info;
+            info.id = ids.front();
+            // "Window N / Position X,Y (screen: 0) / Geometry WxH"
+            const auto words = xdotool({"getwindowgeometry", info.id});
+            for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            {
+                if (words[i] == "Position:")
+                    std::sscanf(words[i + 1].c_str(), "%d,%d", &info.x, &info.y);
+                if (words[i] == "Geometry:")
+                    std::sscanf(words[i + 1].c_str(), "%ux%u", &info.width, &info.height);
+            }
+            if (info.width > 0)
+                return cachedWindow = info;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}
+
+void Game::moveMouse(int x, int y)
+{
+    const auto info = window();
+    if (!info)
+        throw std::runtime_error("no game window to move the mouse in");
+    xdotool({"mousemove", "--window", info->id, std::to_string(x), std::to_string(y)});
+}
+
+void Game::click(int button)
+{
+    xdotool({"click", std::to_string(button)});
+}
+
+void Game::mouseDown(int button)
+{
+    xdotool({"mousedown", std::to_string(button)});
+}
+
+void Game::mouseUp(int button)
+{
+    xdotool({"mouseup", std::to_string(button)});
+}
+
+void Game::key(const std::string& keyName)
+{
+    xdotool({"key", keyName});
+}
+
+void Game::requestClose()
+{
+    run({FUELRUN_WM_CLOSE}, {{"DISPLAY", xvfb.display()}});
+}
+
+sf::Image Game::screenshot()
+{
+    sf::Image cropped;
+    const auto info = window();
+    if (!info)
+        return cropped;
+    const std::string file = temporaryPath(".png");
+    run({"/usr/bin/import", "-window", "root", "png:" + file}, {{"DISPLAY", xvfb.display()}});
+    sf::Image whole;
+    if (whole.loadFromFile(file))
+    {
+        cropped.create(info->width, info->height);
+        cropped.copy(whole, 0, 0, sf::IntRect(info->x, info->y, static_cast<int>(info->width),
+                                              static_cast<int>(info->height)));
+    }
+    std::remove(file.c_str());
+    return cropped;
+}
+
+} // namespace e2e

@@ -1,0 +1,166 @@
+#pragma once
+
+// End-to-end harness: the real game binary in its own Xvfb display, driven with xdotool.
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e
+{
+
+using namespace std::chrono_literals;
+using Duration = std::chrono::milliseconds;
+
+// A child process with its standard output and error read line by line in the background.
+class Process
+{
+public:
+    struct Options
+    {
+        std::vector<std::string> argv;
+        std::string workingDirectory = ".";
+        std::map<std::string, std::string> environment; // added to (or replacing in) ours
+        std::vector<std::string> unsetEnvironment;
+    };
+
+    explicit Process(const Options& options);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Waits until a line equal to `line` has been printed on standard output, counting
+    // from `fromIndex`; returns its index.
+    std::optional<std::size_t> waitForLine(const std::string& line, Duration timeout = 10s,
+                                           std::size_t fromIndex = 0);
+    // Same, for a line that contains `part`.
+    std::optional<std::size_t> waitForLineContaining(const std::string& part, Duration timeout = 10s,
+                                                     std::size_t fromIndex = 0);
+    std::vector<std::string> stdoutLines() const;
+    std::vector<std::string> stderrLines() const;
+    std::size_t stdoutLineCount() const;
+
+    // Exit status, or -signal when it was killed; nothing when it did not end in time.
+    std::optional<int> waitForExit(Duration timeout = 10s);
+    bool running();
+    void kill();
+    int pid() const { return childPid; }
+
+private:
+    void readInto(int fd, std::vector<std::string>& lines);
+
+    int childPid = -1;
+    std::optional<int> exitStatus;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> outLines;
+    std::vector<std::string> errLines;
+    std::thread outReader;
+    std::thread errReader;
+};
+
+// A private X server for one test.
+class Xvfb
+{
+public:
+    Xvfb(unsigned width = 640, unsigned height = 800);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display() const { return name; }
+
+private:
+    int serverPid = -1;
+    std::string name;
+};
+
+// Runs a command to completion; returns its exit status and standard output.
+struct CommandResult
+{
+    int status = -1;
+    std::string output;
+};
+CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {});
+
+struct WindowInfo
+{
+    std::string id;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+};
+
+// The game under test: its own Xvfb, the binary started from the build folder.
+class Game
+{
+public:
+    struct Options
+    {
+        std::string workingDirectory = FUELRUN_BUILD_DIR; // holds assets/
+        std::map<std::string, std::string> environment;
+    };
+
+    Game();
+    explicit Game(const Options& options);
+    ~Game();
+
+    Process& process() { return *game; }
+    const std::string& display() const { return xvfb.display(); }
+
+    // Console helpers.
+    bool waitForLine(const std::string& line, Duration timeout = 10s);
+    bool waitForSceneChange(const std::string& sceneName, Duration timeout = 10s);
+    std::size_t lineCount() const { return game->stdoutLineCount(); }
+    std::vector<std::string> lines() const { return game->stdoutLines(); }
+
+    // The window, found by its title.
+    std::optional<WindowInfo> window(Duration timeout = 10s);
+
+    // Input through the real X server. Coordinates are window pixels.
+    void moveMouse(int x, int y);
+    void click(int button = 1);
+    void mouseDown(int button = 1);
+    void mouseUp(int button = 1);
+    void key(const std::string& keyName);
+    void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
+
+    // Screenshot of the window's 405 x 720 area.
+    sf::Image screenshot();
+    // Waits until the pixel at (x, y) satisfies `test`, taking screenshots.
+    template <typename Test>
+    bool waitForPixel(int x, int y, Test test, Duration timeout = 10s);
+
+    std::optional<int> waitForExit(Duration timeout = 10s) { return game->waitForExit(timeout); }
+
+private:
+    std::vector<std::string> xdotool(std::vector<std::string> arguments);
+
+    Xvfb xvfb;
+    std::unique_ptr<Process> game;
+    std::optional<WindowInfo> cachedWindow;
+};
+
+template <typename Test>
+bool Game::waitForPixel(int x, int y, Test test, Duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const sf::Image shot = screenshot();
+        if (shot.getSize().x > static_cast<unsigned>(x) && shot.getSize().y > static_cast<unsigned>(y) &&
+            test(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))))
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+} // namespace e2e

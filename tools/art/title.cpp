@@ -1,0 +1,14 @@
+#include "Art.hpp"
+
+namespace art
+{
+
+sf::Image makeTitle()
+{
+    // Placeholder until the real picture is drawn.
+    sf::Image image;
+    image.create(16, 16, sf::Color::Magenta);
+    return image;
+}
+
+} // namespace art
