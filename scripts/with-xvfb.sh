@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a command with DISPLAY pointing at a private Xvfb that lives as long as the command.
+set -euo pipefail
+tmp=$(mktemp)
+Xvfb -displayfd 5 -screen 0 640x800x24 -nolisten tcp -noreset 5>"$tmp" >/dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$tmp"' EXIT
+for _ in $(seq 100); do
+  [ -s "$tmp" ] && break
+  sleep 0.05
+done
+[ -s "$tmp" ] || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp")"
+"$@"
