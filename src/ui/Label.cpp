@@ -17,8 +17,8 @@ const sf::Font& gameFont()
     {
         std::cout << "Loading font..." << std::endl;
         fontLoaded = true;
-        font.loadFromFile(FontPath);
-        font.setSmooth(false);
+        font.loadFromFile(FontPath); // a missing font leaves every text invisible, nothing worse
+        // SFML 2.5 has no sf::Font::setSmooth; its glyph pages are always smoothed.
     }
     return font;
 }
