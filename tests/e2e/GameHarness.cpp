@@ -283,7 +283,7 @@ Game::Game() : Game(Options{}) {}
 Game::Game(const Options& options)
 {
     Process::Options processOptions;
-    processOptions.argv = {FUELRUN_GAME};
+    processOptions.argv = {options.executable};
     processOptions.workingDirectory = options.workingDirectory;
     processOptions.environment = options.environment;
     processOptions.environment["DISPLAY"] = xvfb.display();

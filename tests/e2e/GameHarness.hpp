@@ -104,6 +104,7 @@ class Game
 public:
     struct Options
     {
+        std::string executable = FUELRUN_GAME;
         std::string workingDirectory = FUELRUN_BUILD_DIR; // holds assets/
         std::map<std::string, std::string> environment;
     };

@@ -20,6 +20,7 @@ const std::vector<Picture>& pictures()
         {"background.png", makeMenuBackground},
         {"title.png", makeTitle},
         {"wall-tile.png", makeWallTile},
+        {"icon.png", makeIcon}, // for the desktop entry; the game itself does not read it
     };
     return all;
 }

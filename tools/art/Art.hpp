@@ -44,5 +44,6 @@ sf::Image makeStudioLogo();
 sf::Image makeMenuBackground();
 sf::Image makeTitle();
 sf::Image makeWallTile();
+sf::Image makeIcon();
 
 } // namespace art
