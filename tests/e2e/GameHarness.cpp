@@ -136,31 +136,31 @@ void Process::readInto(int fd, std::vector<std::string>& lines)
     close(fd);
 }
 
-std::optional<std::size_t> Process::waitForLine(const std::string& line, Duration timeout, std::size_t fromIndex)
+std::optional<std::size_t> Process::waitForMatch(const std::function<bool(const std::string&)>& matches,
+                                                 Duration timeout, std::size_t fromIndex)
 {
     std::unique_lock<std::mutex> lock(mutex);
     std::optional<std::size_t> found;
+    std::size_t next = fromIndex; // lines already looked at are not looked at again
     changed.wait_for(lock, timeout, [&] {
-        for (std::size_t i = fromIndex; i < outLines.size(); ++i)
-            if (outLines[i] == line)
-                return (found = i).has_value();
+        for (; next < outLines.size(); ++next)
+            if (matches(outLines[next]))
+                return (found = next).has_value();
         return false;
     });
     return found;
 }
 
+std::optional<std::size_t> Process::waitForLine(const std::string& line, Duration timeout, std::size_t fromIndex)
+{
+    return waitForMatch([&line](const std::string& text) { return text == line; }, timeout, fromIndex);
+}
+
 std::optional<std::size_t> Process::waitForLineContaining(const std::string& part, Duration timeout,
                                                           std::size_t fromIndex)
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    std::optional<std::size_t> found;
-    changed.wait_for(lock, timeout, [&] {
-        for (std::size_t i = fromIndex; i < outLines.size(); ++i)
-            if (outLines[i].find(part) != std::string::npos)
-                return (found = i).has_value();
-        return false;
-    });
-    return found;
+    return waitForMatch([&part](const std::string& text) { return text.find(part) != std::string::npos; },
+                        timeout, fromIndex);
 }
 
 std::vector<std::string> Process::stdoutLines() const
@@ -306,6 +306,19 @@ bool Game::waitForLine(const std::string& line, Duration timeout)
 bool Game::waitForSceneChange(const std::string& sceneName, Duration timeout)
 {
     return waitForLine("Changing scene to " + sceneName, timeout);
+}
+
+bool Game::waitForNextLine(const std::string& line, Duration timeout)
+{
+    const auto found = game->waitForLine(line, timeout, cursor);
+    if (found)
+        cursor = *found + 1;
+    return found.has_value();
+}
+
+bool Game::waitForNextSceneChange(const std::string& sceneName, Duration timeout)
+{
+    return waitForNextLine("Changing scene to " + sceneName, timeout);
 }
 
 std::vector<std::string> Game::xdotool(std::vector<std::string> arguments)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,8 @@ public:
     // Same, for a line that contains `part`.
     std::optional<std::size_t> waitForLineContaining(const std::string& part, Duration timeout = 10s,
                                                      std::size_t fromIndex = 0);
+    std::optional<std::size_t> waitForMatch(const std::function<bool(const std::string&)>& matches,
+                                            Duration timeout, std::size_t fromIndex);
     std::vector<std::string> stdoutLines() const;
     std::vector<std::string> stderrLines() const;
     std::size_t stdoutLineCount() const;
@@ -119,6 +122,10 @@ public:
     // Console helpers.
     bool waitForLine(const std::string& line, Duration timeout = 10s);
     bool waitForSceneChange(const std::string& sceneName, Duration timeout = 10s);
+    // Same, but only after the line found by the previous waitForNext... call: for
+    // checking that things happen in order.
+    bool waitForNextLine(const std::string& line, Duration timeout = 10s);
+    bool waitForNextSceneChange(const std::string& sceneName, Duration timeout = 10s);
     std::size_t lineCount() const { return game->stdoutLineCount(); }
     std::vector<std::string> lines() const { return game->stdoutLines(); }
 
@@ -147,6 +154,7 @@ private:
     Xvfb xvfb;
     std::unique_ptr<Process> game;
     std::optional<WindowInfo> cachedWindow;
+    std::size_t cursor = 0;
 };
 
 template <typename Test>
