@@ -7,7 +7,7 @@ packages=(
   libsfml-dev libx11-dev libgl1-mesa-dri
   fonts-dotgothic16
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick valgrind
 )
 
 missing=()
