@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SFML/Window/Context.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -125,6 +127,7 @@ TEST(ObstacleManager, EachSpawnTakesFourDrawsInOrder)
 
 TEST(ObstacleManager, RandomSpawnsCoverEveryKindAndTheWholeRoad)
 {
+    const sf::Context context; // one context for all the textures, as the game's window gives
     float speed = 200.f;
     ObstacleManager manager(&speed);
     std::set<int> kinds;
