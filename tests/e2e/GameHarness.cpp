@@ -283,7 +283,8 @@ Game::Game() : Game(Options{}) {}
 Game::Game(const Options& options)
 {
     Process::Options processOptions;
-    processOptions.argv = {options.executable};
+    processOptions.argv = options.wrapper;
+    processOptions.argv.push_back(options.executable);
     processOptions.workingDirectory = options.workingDirectory;
     processOptions.environment = options.environment;
     processOptions.environment["DISPLAY"] = xvfb.display();

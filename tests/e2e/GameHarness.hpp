@@ -108,6 +108,7 @@ public:
     struct Options
     {
         std::string executable = FUELRUN_GAME;
+        std::vector<std::string> wrapper; // e.g. a valgrind command line put in front of the game
         std::string workingDirectory = FUELRUN_BUILD_DIR; // holds assets/
         std::map<std::string, std::string> environment;
     };
