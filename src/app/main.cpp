@@ -1,4 +1,6 @@
 #include "app/DisplayCheck.hpp"
+#include "app/FrameLoop.hpp"
+#include "app/GameScenes.hpp"
 #include "scenes/SceneManager.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -8,12 +10,6 @@
 
 namespace
 {
-template <typename SceneClass>
-SceneFactory factoryFor(const std::unique_ptr<SceneManager>& sceneManager)
-{
-    return [&sceneManager]() -> std::unique_ptr<Scene> { return std::make_unique<SceneClass>(*sceneManager); };
-}
-
 int failToOpen(const std::string& why)
 {
     std::cerr << "Fuel Run: cannot open the game window: " << why << std::endl;
@@ -25,6 +21,7 @@ int main()
 {
     const sf::Vector2u RESOLUTION(405, 720);
 
+    // SFML aborts when it cannot reach a display; ask first and fail with a reason.
     if (const std::string why = whyNoDisplay(); !why.empty())
         return failToOpen(why);
 
@@ -41,37 +38,10 @@ int main()
     sf::Clock deltaClock;
 
     auto sceneManager = std::make_unique<SceneManager>(GAME_WINDOW);
-    // Registration order as in the design; the registry is a hash map, so it has no other effect.
-
+    registerGameScenes(*sceneManager);
     sceneManager->changeScene("StudioSplashScreenScene");
 
-    sf::Event event;
     while (GAME_WINDOW.isOpen())
-    {
-        while (GAME_WINDOW.pollEvent(event))
-        {
-            if (event.type == sf::Event::Closed)
-                sceneManager->shutdown();
-            if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape)
-            {
-                const std::string current = sceneManager->getCurrentSceneName();
-                if (current != "MainMenu")
-                    sceneManager->changeScene("MainMenu");
-                else
-                    sceneManager->shutdown();
-            }
-            sceneManager->handleEvent(event);
-        }
-
-        const float frameSeconds = deltaClock.restart().asSeconds();
-        sceneManager->update(frameSeconds);
-
-        GAME_WINDOW.clear(sf::Color::Black);
-        GAME_WINDOW.draw(bg_rect, sf::RenderStates::Default);
-        sceneManager->render(GAME_WINDOW);
-        GAME_WINDOW.display();
-
-        sceneManager->applyPendingChange();
-    }
+        runFrame(GAME_WINDOW, bg_rect, deltaClock, *sceneManager);
     return 0;
 }
