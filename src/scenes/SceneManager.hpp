@@ -33,6 +33,8 @@ public:
 
     sf::RenderWindow* getWindow() const;
     std::string getCurrentSceneName() const;
+    // Read-only view for tests and benchmarks; empty before the first switch and after shutdown.
+    const Scene* getCurrentScene() const { return currentScene.get(); }
 
 private:
     // Counts scene operations on the call stack. A scene that shuts the game down from

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// Draw calls OpenGL has received in this process so far. SFML hands every sprite, rectangle
+// and text to the driver as glDrawArrays calls (one per sprite, two for an outlined shape
+// or text), so the count shows whether two loops draw the same things.
+std::uint64_t drawCallCount();

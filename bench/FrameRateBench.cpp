@@ -1,0 +1,360 @@
+// Frames per second of every scene, driven through the real SceneManager and frame loop,
+// beside a bare SFML loop that draws the same pictures, texts and rectangles, in one run.
+//
+//   frame-rate-bench [--frames N] [--rounds R] [--console PATH] [--only game|bare]
+//
+// Run it from a build folder (it reads assets/). The game's console lines (level one writes
+// one per frame) go to PATH, a regular file unless you say otherwise; the table goes to the
+// standard output the program was started with.
+#include "BareScenes.hpp"
+#include "DrawCounter.hpp"
+#include "DriveTrace.hpp"
+#include "app/FrameLoop.hpp"
+#include "app/GameScenes.hpp"
+#include "scenes/LevelOneScene.hpp"
+#include "scenes/SceneManager.hpp"
+#include "scenes/TutorialLevelScene.hpp"
+
+#include <SFML/Graphics.hpp>
+#include <SFML/OpenGL.hpp>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+enum class Screen
+{
+    Splash,
+    Menu,
+    Tutorial,
+    LevelOne,
+    TutorialOver
+};
+
+struct SceneCase
+{
+    const char* name;
+    Screen screen;
+};
+
+const SceneCase Scenes[] = {{"StudioSplashScreenScene", Screen::Splash},
+                            {"MainMenu", Screen::Menu},
+                            {"DebugLevelScene", Screen::Tutorial},
+                            {"LevelOne", Screen::LevelOne},
+                            {"TutorialOverScene", Screen::TutorialOver}};
+
+struct Options
+{
+    int frames = 3000; // per scene and per loop
+    int rounds = 6;    // game and bare take turns, so that a busy moment hits both alike
+    std::string console = "frame-rate-console.log";
+    std::string only; // "game" or "bare": one side only, to read its peak memory
+};
+
+struct LoopResult
+{
+    double seconds = 0.0;
+    std::uint64_t frames = 0;
+    std::uint64_t draws = 0;
+
+    void add(const LoopResult& other)
+    {
+        seconds += other.seconds;
+        frames += other.frames;
+        draws += other.draws;
+    }
+    double fps() const { return seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0; }
+    double drawsPerFrame() const { return frames > 0 ? static_cast<double>(draws) / static_cast<double>(frames) : 0.0; }
+};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// For --only bare, which has no game run to copy: a road in motion with three obstacles.
+DriveTrace syntheticTrace(int frames)
+{
+    DriveTrace trace;
+    trace.reserve(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        DriveFrame& frame = trace.addFrame();
+        frame.roadOffset = -720.f + static_cast<float>(i % 720);
+        frame.lessonStep = 0;
+        trace.addObstacle(ObstacleType::Wall, {48.f, 500.f});
+        trace.addObstacle(ObstacleType::TrafficCone, {202.5f, 100.f});
+        trace.addObstacle(ObstacleType::Fuel, {300.f, -32.f});
+    }
+    return trace;
+}
+
+class FrameRateBench
+{
+public:
+    explicit FrameRateBench(sf::RenderWindow& window)
+        : window(window), background(sf::Vector2f(window.getSize())), sceneManager(window)
+    {
+        background.setFillColor(sf::Color::Black);
+        registerGameScenes(sceneManager);
+    }
+
+    // A fresh scene, as a switch in the game builds it, then `frames` frames of the real loop.
+    LoopResult runGame(const SceneCase& scene, int frames)
+    {
+        sceneManager.changeScene(scene.name);
+        deltaClock.restart();
+        runFrame(window, background, deltaClock, sceneManager); // the switch happens at its end
+        trace.clear();
+        trace.reserve(static_cast<std::size_t>(frames));
+
+        const std::uint64_t drawsBefore = drawCallCount();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < frames; ++i)
+        {
+            runFrame(window, background, deltaClock, sceneManager);
+            record(scene);
+        }
+        const double seconds = secondsSince(start);
+        if (sceneManager.getCurrentSceneName() != scene.name)
+            leftScene.push_back(scene.name);
+        return {seconds, static_cast<std::uint64_t>(frames), drawCallCount() - drawsBefore};
+    }
+
+    // The plain SFML loop: events polled, clock read, clear, background, the scene's drawables.
+    LoopResult runBare(const SceneCase& scene, int frames)
+    {
+        if (trace.size() == 0)
+            trace = syntheticTrace(frames);
+        sf::Clock clock;
+        sf::Event event;
+        const std::uint64_t drawsBefore = drawCallCount();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < frames; ++i)
+        {
+            while (window.pollEvent(event))
+            {
+            }
+            clock.restart();
+            window.clear(sf::Color::Black);
+            window.draw(background);
+            drawBare(scene.screen, std::min(static_cast<std::size_t>(i), trace.size() - 1));
+            window.display();
+        }
+        const double seconds = secondsSince(start);
+        return {seconds, static_cast<std::uint64_t>(frames), drawCallCount() - drawsBefore};
+    }
+
+    void forgetTrace() { trace.clear(); }
+    const std::vector<std::string>& scenesLeftEarly() const { return leftScene; }
+
+private:
+    void drawBare(Screen screen, std::size_t frame)
+    {
+        switch (screen)
+        {
+        case Screen::Splash:
+            bare.drawSplash(window);
+            break;
+        case Screen::Menu:
+            bare.drawMenu(window);
+            break;
+        case Screen::TutorialOver:
+            bare.drawTutorialOver(window);
+            break;
+        case Screen::Tutorial:
+        case Screen::LevelOne:
+            bare.drawDrive(window, trace, frame, screen == Screen::Tutorial);
+            break;
+        }
+    }
+
+    void record(const SceneCase& scene)
+    {
+        const Scene* current = sceneManager.getCurrentScene();
+        if (scene.screen == Screen::LevelOne)
+        {
+            if (const auto* level = dynamic_cast<const LevelOneScene*>(current))
+                return recordDrive(level->getDrive(), 3);
+        }
+        else if (scene.screen == Screen::Tutorial)
+        {
+            if (const auto* tutorial = dynamic_cast<const TutorialLevelScene*>(current))
+                return recordDrive(tutorial->getDrive(), tutorial->getTutorialStep());
+        }
+        else
+            return;
+        trace.addFrame(); // the level has gone: the bare loop keeps drawing an empty road
+    }
+
+    void recordDrive(const Drive& drive, int lessonStep)
+    {
+        DriveFrame& frame = trace.addFrame();
+        frame.roadOffset = drive.backgroundOffset;
+        frame.car = drive.player.getPosition();
+        frame.fuel = drive.fuel;
+        frame.health = drive.health;
+        frame.lessonStep = lessonStep;
+        for (const auto& obstacle : drive.obstacles.getObstacles())
+            trace.addObstacle(obstacle->getType(), obstacle->getPosition());
+    }
+
+    sf::RenderWindow& window;
+    sf::RectangleShape background;
+    sf::Clock deltaClock;
+    SceneManager sceneManager;
+    BareScenes bare;
+    DriveTrace trace;
+    std::vector<std::string> leftScene;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const std::string value = argv[++i];
+        if (flag == "--frames")
+            options.frames = std::stoi(value);
+        else if (flag == "--rounds")
+            options.rounds = std::stoi(value);
+        else if (flag == "--console")
+            options.console = value;
+        else if (flag == "--only" && (value == "game" || value == "bare"))
+            options.only = value;
+        else
+            return false;
+    }
+    return options.frames > 0 && options.rounds > 0 && options.frames >= options.rounds;
+}
+
+// The game's console lines go to `path`; returns a stream on the original standard output.
+std::FILE* sendConsoleTo(const std::string& path)
+{
+    const int report = dup(STDOUT_FILENO);
+    const int console = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (report < 0 || console < 0)
+    {
+        std::perror(path.c_str());
+        return nullptr;
+    }
+    std::fflush(stdout);
+    dup2(console, STDOUT_FILENO);
+    close(console);
+    return fdopen(report, "w");
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string consoleDescription(const std::string& path)
+{
+    if (path == "/dev/null")
+        return "/dev/null";
+    struct stat info{};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return "a regular file (" + path + ")";
+    return path;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: %s [--frames N] [--rounds R] [--console PATH] [--only game|bare]\n", argv[0]);
+        return 2;
+    }
+    std::FILE* report = sendConsoleTo(options.console);
+    if (report == nullptr)
+        return 1;
+
+    sf::RenderWindow window(sf::VideoMode(405, 720, 32), "SFML Game", sf::Style::None);
+    if (!window.isOpen())
+    {
+        std::fprintf(report, "frame-rate-bench: cannot open a window\n");
+        return 1;
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::fprintf(report, "renderer: %s\n", renderer != nullptr ? renderer : "unknown");
+    std::fprintf(report, "game console lines went to %s\n", consoleDescription(options.console).c_str());
+
+    FrameRateBench bench(window);
+    const bool runGame = options.only != "bare";
+    const bool runBare = options.only != "game";
+    const int chunk = options.frames / options.rounds;
+    constexpr int WarmUpFrames = 100; // shaders and glyph pages are made on first use
+
+    std::fprintf(report, "%-24s %7s %9s %9s %9s %13s %12s\n", "scene", "frames", "game fps", "bare fps",
+                 "game/bare", "rounds min-max", "draws g/b");
+    for (const SceneCase& scene : Scenes)
+    {
+        bench.forgetTrace();
+        if (runGame)
+            bench.runGame(scene, WarmUpFrames);
+        if (runBare)
+            bench.runBare(scene, WarmUpFrames);
+
+        LoopResult game, bare;
+        double lowest = 1e9, highest = 0.0;
+        for (int round = 0; round < options.rounds; ++round)
+        {
+            LoopResult gameRound, bareRound;
+            // Alternate which side goes first; the bare loop replays the latest game run of this scene.
+            if (runGame && (round % 2 == 0 || !runBare))
+                gameRound = bench.runGame(scene, chunk);
+            if (runBare)
+                bareRound = bench.runBare(scene, chunk);
+            if (runGame && round % 2 == 1 && runBare)
+                gameRound = bench.runGame(scene, chunk);
+            game.add(gameRound);
+            bare.add(bareRound);
+            if (runGame && runBare)
+            {
+                const double ratio = gameRound.fps() / bareRound.fps();
+                lowest = std::min(lowest, ratio);
+                highest = std::max(highest, ratio);
+            }
+        }
+        if (runGame && runBare)
+            std::fprintf(report, "%-24s %7llu %9.1f %9.1f %9.3f %6.3f-%-6.3f %5.1f/%-5.1f\n", scene.name,
+                         static_cast<unsigned long long>(game.frames), game.fps(), bare.fps(), game.fps() / bare.fps(),
+                         lowest, highest, game.drawsPerFrame(), bare.drawsPerFrame());
+        else
+        {
+            const LoopResult& side = runGame ? game : bare;
+            std::fprintf(report, "%-24s %7llu %9s %9s %9s %13s %5.1f\n", scene.name,
+                         static_cast<unsigned long long>(side.frames),
+                         runGame ? std::to_string(side.fps()).c_str() : "-",
+                         runBare ? std::to_string(side.fps()).c_str() : "-", "-", "-", side.drawsPerFrame());
+        }
+        std::fflush(report);
+    }
+    for (const std::string& name : bench.scenesLeftEarly())
+        std::fprintf(report, "warning: %s switched away during a timed run\n", name.c_str());
+    if (drawCallCount() == 0)
+        std::fprintf(report, "warning: no draw call was counted; the draws column means nothing\n");
+    std::fprintf(report, "peak resident memory (%s): %ld KiB\n",
+                 options.only.empty() ? "game and bare together" : options.only.c_str(), peakResidentKiB());
+    std::fclose(report);
+    return 0;
+}
