@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.hpp"
+#include "scenes/LevelOneScene.hpp"
 #include "scenes/SceneManager.hpp"
+#include "scenes/TutorialLevelScene.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -42,6 +44,8 @@ int main()
 
     auto sceneManager = std::make_unique<SceneManager>(GAME_WINDOW);
     // Registration order as in the design; the registry is a hash map, so it has no other effect.
+    sceneManager->registerScene("DebugLevelScene", factoryFor<TutorialLevelScene>(sceneManager));
+    sceneManager->registerScene("LevelOne", factoryFor<LevelOneScene>(sceneManager));
 
     sceneManager->changeScene("StudioSplashScreenScene");
 
