@@ -34,11 +34,11 @@ public:
 protected:
     sf::Texture texture;
     sf::Sprite sprite;
-    sf::Vector2f position;
 
 private:
     void loadTexture(const std::string& texturePath);
 
+    sf::Vector2f position;
     sf::Vector2f moveStart;
     sf::Vector2f moveTarget;
     float moveDuration = 0.f;

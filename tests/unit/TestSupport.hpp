@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing_support
+{
+
+// Redirects a console stream into a buffer for the lifetime of the object.
+class StreamCapture
+{
+public:
+    explicit StreamCapture(std::ostream& stream) : stream(stream), old(stream.rdbuf(buffer.rdbuf())) {}
+    ~StreamCapture() { stream.rdbuf(old); }
+    StreamCapture(const StreamCapture&) = delete;
+    StreamCapture& operator=(const StreamCapture&) = delete;
+
+    std::string text() const { return buffer.str(); }
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        std::istringstream in(buffer.str());
+        for (std::string line; std::getline(in, line);)
+            result.push_back(line);
+        return result;
+    }
+
+private:
+    std::ostream& stream;
+    std::ostringstream buffer;
+    std::streambuf* old;
+};
+
+// The game's window size; tests draw into a real window on the test display.
+constexpr unsigned WindowWidth = 405;
+constexpr unsigned WindowHeight = 720;
+
+inline void openGameWindow(sf::RenderWindow& window)
+{
+    window.create(sf::VideoMode(WindowWidth, WindowHeight), "unit test", sf::Style::None);
+}
+
+// What has been drawn since the last clear, read back before display.
+inline sf::Image capture(const sf::RenderWindow& window)
+{
+    sf::Texture texture;
+    texture.create(window.getSize().x, window.getSize().y);
+    texture.update(window);
+    return texture.copyToImage();
+}
+
+} // namespace testing_support
