@@ -18,10 +18,10 @@ constexpr int Period = 720;
 constexpr int Block = 2;
 
 // Columns counted from the nearer window edge: the two sides mirror each other.
-constexpr int KerbStart = 20;
-constexpr int AsphaltStart = 32; // the car's centre never leaves 32 .. 373
-constexpr int EdgeLineStart = 36;
-constexpr int EdgeLineEnd = 40;
+constexpr int KerbStart = 28; // the gauges stand on the grass, x 6 .. 26 with their outline
+constexpr int AsphaltStart = 36;
+constexpr int EdgeLineStart = 40;
+constexpr int EdgeLineEnd = 44;
 constexpr int LaneLineStart = 144; // three lanes: dividers a third of the way across
 constexpr int LaneLineEnd = 148;
 
@@ -38,10 +38,11 @@ const sf::Color PaintWorn(204, 204, 196);
 const sf::Color KerbRed(196, 44, 40);
 const sf::Color KerbWhite(238, 236, 230);
 const sf::Color KerbShadow(48, 50, 56);
-const sf::Color Lawn(52, 116, 50);
-const sf::Color LawnMown(62, 130, 58);
-const sf::Color Tuft(38, 90, 38);
-const sf::Color Flower(226, 212, 96);
+// Dark and calm, so the pale fuel gauge and the yellow damage gauge read on it.
+const sf::Color Lawn(36, 86, 40);
+const sf::Color LawnMown(42, 96, 45);
+const sf::Color Tuft(28, 70, 32);
+const sf::Color Flower(200, 190, 96);
 
 // A fixed scatter for speckles and tufts, the same on every run.
 std::uint32_t scatter(int u, int v, int side)
@@ -57,9 +58,9 @@ std::uint32_t scatter(int u, int v, int side)
 sf::Color grass(int u, int v, int side)
 {
     const std::uint32_t h = scatter(u, v, side);
-    if (h % 97 == 0)
+    if (h % 151 == 0)
         return Flower;
-    if (h % 11 == 0)
+    if (h % 13 == 0)
         return Tuft;
     return (v / LawnRows) % 2 == 0 ? Lawn : LawnMown;
 }
