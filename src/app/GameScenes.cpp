@@ -1,5 +1,8 @@
 #include "app/GameScenes.hpp"
 
+#include "scenes/LevelOneScene.hpp"
+#include "scenes/TutorialLevelScene.hpp"
+
 #include <memory>
 
 namespace
@@ -13,5 +16,6 @@ SceneFactory factoryFor(SceneManager& sceneManager)
 
 void registerGameScenes(SceneManager& sceneManager)
 {
-    (void)sceneManager; // the screens are registered here as they are built
+    sceneManager.registerScene("DebugLevelScene", factoryFor<TutorialLevelScene>(sceneManager));
+    sceneManager.registerScene("LevelOne", factoryFor<LevelOneScene>(sceneManager));
 }
