@@ -1,7 +1,7 @@
 // Frames per second of every scene, driven through the real SceneManager and frame loop,
 // beside a bare SFML loop that draws the same pictures, texts and rectangles, in one run.
 //
-//   frame-rate-bench [--frames N] [--rounds R] [--console PATH] [--only game|bare]
+//   frame-rate-bench [--frames N] [--rounds R] [--console PATH] [--only game|bare] [--scene NAME]
 //
 // Run it from a build folder (it reads assets/). The game's console lines (level one writes
 // one per frame) go to PATH, a regular file unless you say otherwise; the table goes to the
@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,25 +58,29 @@ const SceneCase Scenes[] = {{"StudioSplashScreenScene", Screen::Splash},
 
 struct Options
 {
-    int frames = 3000; // per scene and per loop
-    int rounds = 6;    // game and bare take turns, so that a busy moment hits both alike
+    int frames = 6000; // per scene and per loop
+    int rounds = 30;   // game and bare take turns, so that a busy moment hits both alike
     std::string console = "frame-rate-console.log";
-    std::string only; // "game" or "bare": one side only, to read its peak memory
+    std::string only;  // "game" or "bare": one side only, to read its peak memory
+    std::string scene; // one scene only
 };
 
 struct LoopResult
 {
     double seconds = 0.0;
+    double cpuSeconds = 0.0; // all threads of this process, the renderer's included
     std::uint64_t frames = 0;
     std::uint64_t draws = 0;
 
     void add(const LoopResult& other)
     {
         seconds += other.seconds;
+        cpuSeconds += other.cpuSeconds;
         frames += other.frames;
         draws += other.draws;
     }
     double fps() const { return seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0; }
+    double cpuMsPerFrame() const { return frames > 0 ? 1000.0 * cpuSeconds / static_cast<double>(frames) : 0.0; }
     double drawsPerFrame() const { return frames > 0 ? static_cast<double>(draws) / static_cast<double>(frames) : 0.0; }
 };
 
@@ -83,6 +88,33 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// CPU time used by this process: unlike the wall clock, it does not count the moments when
+// other programs on the machine had the processor.
+double processCpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+// Starts timing a loop; finish() gives its wall and CPU time and its draw calls.
+class LoopTimer
+{
+public:
+    LoopTimer() : drawsBefore(drawCallCount()), cpuBefore(processCpuSeconds()), start(Clock::now()) {}
+    LoopResult finish(int frames) const
+    {
+        const double seconds = secondsSince(start);
+        return {seconds, processCpuSeconds() - cpuBefore, static_cast<std::uint64_t>(frames),
+                drawCallCount() - drawsBefore};
+    }
+
+private:
+    std::uint64_t drawsBefore;
+    double cpuBefore;
+    Clock::time_point start;
+};
 
 // For --only bare, which has no game run to copy: a road in motion with three obstacles.
 DriveTrace syntheticTrace(int frames)
@@ -111,26 +143,31 @@ public:
         registerGameScenes(sceneManager);
     }
 
-    // A fresh scene, as a switch in the game builds it, then `frames` frames of the real loop.
+    // `frames` frames of the real loop. The scene is built afresh, as a switch in the game builds
+    // it, on the first call and whenever it has gone; otherwise the drive goes on where the last
+    // call left it, so the levels are measured with a road in full swing. The splash lasts only
+    // five seconds and starts over every time.
     LoopResult runGame(const SceneCase& scene, int frames)
     {
-        sceneManager.changeScene(scene.name);
-        deltaClock.restart();
-        runFrame(window, background, deltaClock, sceneManager); // the switch happens at its end
+        if (scene.screen == Screen::Splash || sceneManager.getCurrentSceneName() != scene.name)
+        {
+            sceneManager.changeScene(scene.name);
+            runFrame(window, background, deltaClock, sceneManager); // the switch happens at its end
+        }
+        deltaClock.restart(); // the time the bare loop took is not the game's
         trace.clear();
         trace.reserve(static_cast<std::size_t>(frames));
 
-        const std::uint64_t drawsBefore = drawCallCount();
-        const Clock::time_point start = Clock::now();
+        const LoopTimer timer;
         for (int i = 0; i < frames; ++i)
         {
             runFrame(window, background, deltaClock, sceneManager);
             record(scene);
         }
-        const double seconds = secondsSince(start);
+        const LoopResult result = timer.finish(frames);
         if (sceneManager.getCurrentSceneName() != scene.name)
             leftScene.push_back(scene.name);
-        return {seconds, static_cast<std::uint64_t>(frames), drawCallCount() - drawsBefore};
+        return result;
     }
 
     // The plain SFML loop: events polled, clock read, clear, background, the scene's drawables.
@@ -140,8 +177,7 @@ public:
             trace = syntheticTrace(frames);
         sf::Clock clock;
         sf::Event event;
-        const std::uint64_t drawsBefore = drawCallCount();
-        const Clock::time_point start = Clock::now();
+        const LoopTimer timer;
         for (int i = 0; i < frames; ++i)
         {
             while (window.pollEvent(event))
@@ -153,8 +189,7 @@ public:
             drawBare(scene.screen, std::min(static_cast<std::size_t>(i), trace.size() - 1));
             window.display();
         }
-        const double seconds = secondsSince(start);
-        return {seconds, static_cast<std::uint64_t>(frames), drawCallCount() - drawsBefore};
+        return timer.finish(frames);
     }
 
     void forgetTrace() { trace.clear(); }
@@ -236,6 +271,8 @@ bool parse(int argc, char** argv, Options& options)
             options.console = value;
         else if (flag == "--only" && (value == "game" || value == "bare"))
             options.only = value;
+        else if (flag == "--scene")
+            options.scene = value;
         else
             return false;
     }
@@ -272,6 +309,8 @@ std::string consoleDescription(const std::string& path)
     struct stat info{};
     if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         return "a regular file (" + path + ")";
+    if (stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+        return "a pipe (" + path + ")";
     return path;
 }
 } // namespace
@@ -281,7 +320,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: %s [--frames N] [--rounds R] [--console PATH] [--only game|bare]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--frames N] [--rounds R] [--console PATH] [--only game|bare] [--scene NAME]\n",
+                     argv[0]);
         return 2;
     }
     std::FILE* report = sendConsoleTo(options.console);
@@ -304,18 +344,20 @@ int main(int argc, char** argv)
     const int chunk = options.frames / options.rounds;
     constexpr int WarmUpFrames = 100; // shaders and glyph pages are made on first use
 
-    std::fprintf(report, "%-24s %7s %9s %9s %9s %13s %12s\n", "scene", "frames", "game fps", "bare fps",
-                 "game/bare", "rounds min-max", "draws g/b");
+    std::fprintf(report, "%-24s %6s %8s %8s %9s %6s %13s %15s %7s %9s\n", "scene", "frames", "game fps", "bare fps",
+                 "game/bare", "median", "rounds min-max", "CPU ms/frame g/b", "CPU b/g", "draws g/b");
     for (const SceneCase& scene : Scenes)
     {
+        if (!options.scene.empty() && options.scene != scene.name)
+            continue;
         bench.forgetTrace();
-        if (runGame)
+        if (runGame) // the first of these builds the scene
             bench.runGame(scene, WarmUpFrames);
         if (runBare)
             bench.runBare(scene, WarmUpFrames);
 
         LoopResult game, bare;
-        double lowest = 1e9, highest = 0.0;
+        std::vector<double> roundRatios;
         for (int round = 0; round < options.rounds; ++round)
         {
             LoopResult gameRound, bareRound;
@@ -329,23 +371,22 @@ int main(int argc, char** argv)
             game.add(gameRound);
             bare.add(bareRound);
             if (runGame && runBare)
-            {
-                const double ratio = gameRound.fps() / bareRound.fps();
-                lowest = std::min(lowest, ratio);
-                highest = std::max(highest, ratio);
-            }
+                roundRatios.push_back(gameRound.fps() / bareRound.fps());
         }
         if (runGame && runBare)
-            std::fprintf(report, "%-24s %7llu %9.1f %9.1f %9.3f %6.3f-%-6.3f %5.1f/%-5.1f\n", scene.name,
-                         static_cast<unsigned long long>(game.frames), game.fps(), bare.fps(), game.fps() / bare.fps(),
-                         lowest, highest, game.drawsPerFrame(), bare.drawsPerFrame());
+        {
+            std::sort(roundRatios.begin(), roundRatios.end());
+            std::fprintf(report, "%-24s %6llu %8.1f %8.1f %9.3f %6.3f %6.3f-%-6.3f %7.3f/%-7.3f %7.3f %4.1f/%-4.1f\n",
+                         scene.name, static_cast<unsigned long long>(game.frames), game.fps(), bare.fps(),
+                         game.fps() / bare.fps(), roundRatios[roundRatios.size() / 2], roundRatios.front(),
+                         roundRatios.back(), game.cpuMsPerFrame(), bare.cpuMsPerFrame(),
+                         bare.cpuMsPerFrame() / game.cpuMsPerFrame(), game.drawsPerFrame(), bare.drawsPerFrame());
+        }
         else
         {
             const LoopResult& side = runGame ? game : bare;
-            std::fprintf(report, "%-24s %7llu %9s %9s %9s %13s %5.1f\n", scene.name,
-                         static_cast<unsigned long long>(side.frames),
-                         runGame ? std::to_string(side.fps()).c_str() : "-",
-                         runBare ? std::to_string(side.fps()).c_str() : "-", "-", "-", side.drawsPerFrame());
+            std::fprintf(report, "%-24s %s loop alone: %.1f fps, %.3f CPU ms per frame, %.1f draws per frame\n",
+                         scene.name, options.only.c_str(), side.fps(), side.cpuMsPerFrame(), side.drawsPerFrame());
         }
         std::fflush(report);
     }

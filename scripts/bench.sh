@@ -24,6 +24,9 @@ quiet() { "$@" 2> >(grep -v '^Setting vertical sync not supported' >&2); }
 echo
 echo "== frame rate: each scene through the scene manager and frame loop, beside a bare SFML loop"
 quiet bench/frame-rate-bench --console frame-rate-console.log
+echo
+echo "== level one again, its console lines going down a pipe to a reader instead of into a file"
+quiet bench/frame-rate-bench --scene LevelOne --frames 3000 --rounds 15 --console >(cat >/dev/null)
 
 echo
 echo "== peak resident memory of each side alone, all five scenes"
