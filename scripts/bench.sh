@@ -35,7 +35,7 @@ quiet bench/frame-rate-bench --frames 500 --rounds 1 --only bare --console /dev/
 
 echo
 echo "== start-up"
-quiet bench/startup-bench ./fuel-run bench/startup-probe 7
+quiet bench/startup-bench ./fuel-run bench/startup-probe 7 || echo "(some start-up runs failed: see the warning above)"
 
 echo
 echo "== hot paths (Google Benchmark)"
