@@ -1,5 +1,8 @@
 #include "app/DisplayCheck.hpp"
+#include "scenes/MainMenuScene.hpp"
 #include "scenes/SceneManager.hpp"
+#include "scenes/StudioSplashScreenScene.hpp"
+#include "scenes/TutorialOverScene.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -42,6 +45,9 @@ int main()
 
     auto sceneManager = std::make_unique<SceneManager>(GAME_WINDOW);
     // Registration order as in the design; the registry is a hash map, so it has no other effect.
+    sceneManager->registerScene("StudioSplashScreenScene", factoryFor<StudioSplashScreenScene>(sceneManager));
+    sceneManager->registerScene("MainMenu", factoryFor<MainMenuScene>(sceneManager));
+    sceneManager->registerScene("TutorialOverScene", factoryFor<TutorialOverScene>(sceneManager));
 
     sceneManager->changeScene("StudioSplashScreenScene");
 
