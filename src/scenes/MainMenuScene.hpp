@@ -21,9 +21,6 @@ public:
     void startTutorial();
     void startLevelOne();
 
-    // Read-only view for tests.
-    const sf::Sprite& getTitle() const { return title; }
-
 private:
     sf::Texture backgroundTexture;
     sf::Sprite background;
