@@ -15,8 +15,9 @@ constexpr int BrickWidth = 16; // including one column of mortar
 constexpr int CourseHeight = 8; // including one row of mortar
 constexpr int BondOffset = BrickWidth / 2;
 
-const sf::Color Mortar(52, 44, 48);
-const sf::Color BrickTints[] = {{122, 52, 40}, {108, 46, 38}, {134, 62, 46}, {98, 42, 38}};
+// Muted, darkish clay: the end screen's white captions must stand out against it.
+const sf::Color Mortar(46, 38, 42);
+const sf::Color BrickTints[] = {{108, 46, 36}, {95, 40, 34}, {118, 55, 41}, {86, 37, 34}};
 
 std::uint32_t hash(std::uint32_t a, std::uint32_t b)
 {
