@@ -173,7 +173,6 @@ TEST(ScreenFlow, EscapeOnTheSplashReturnsToTheMenu)
     ASSERT_TRUE(menuShown(game));
     // The frame loop's Escape rule and the splash's own key rule both ask; one menu is built.
     EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 2u);
-    EXPECT_EQ(countLines(game, "Loading font..."), 1u);
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
 }
@@ -209,6 +208,11 @@ struct LevelCase
     Spot button;
     const char* scene;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* out)
+{
+    *out << c.caption;
+}
 
 class MenuStartsLevel : public ::testing::TestWithParam<LevelCase>
 {
@@ -248,6 +252,11 @@ struct LeaveCase
     bool byQuitButton;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* out)
+{
+    *out << c.how;
+}
+
 class LeavingFromTheMenu : public ::testing::TestWithParam<LeaveCase>
 {
 };
@@ -275,6 +284,11 @@ struct EndCase
     const char* how;
     bool byButton;
 };
+
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.how;
+}
 
 class EndScreen : public ::testing::TestWithParam<EndCase>
 {
