@@ -13,15 +13,11 @@ using namespace screens;
 
 namespace
 {
-const sf::FloatRect returnButton = [] {
-    sf::RenderWindow window; // the font must be loaded before measuring
-    return Button("Return to Main Menu", sf::Vector2f(202.5f, 360.f), [] {}).getGlobalBounds();
-}();
-
+// Where the screen's button sits: the same caption at the same place measures the same.
 sf::Vector2i returnButtonCentre()
 {
-    return {static_cast<int>(returnButton.left + returnButton.width / 2.f),
-            static_cast<int>(returnButton.top + returnButton.height / 2.f)};
+    const sf::FloatRect box = Button("Return to Main Menu", sf::Vector2f(202.5f, 360.f), [] {}).getGlobalBounds();
+    return {static_cast<int>(box.left + box.width / 2.f), static_cast<int>(box.top + box.height / 2.f)};
 }
 } // namespace
 
