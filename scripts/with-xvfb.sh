@@ -2,7 +2,7 @@
 # Runs a command with DISPLAY pointing at a private Xvfb that lives as long as the command.
 set -euo pipefail
 tmp=$(mktemp)
-Xvfb -displayfd 5 -screen 0 640x800x24 -nolisten tcp -noreset 5>"$tmp" >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 800x800x24 -nolisten tcp -noreset 5>"$tmp" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$tmp"' EXIT
 for _ in $(seq 100); do

@@ -1,7 +1,10 @@
 #include "app/GameScenes.hpp"
 
 #include "scenes/LevelOneScene.hpp"
+#include "scenes/MainMenuScene.hpp"
+#include "scenes/StudioSplashScreenScene.hpp"
 #include "scenes/TutorialLevelScene.hpp"
+#include "scenes/TutorialOverScene.hpp"
 
 #include <memory>
 
@@ -16,6 +19,9 @@ SceneFactory factoryFor(SceneManager& sceneManager)
 
 void registerGameScenes(SceneManager& sceneManager)
 {
+    sceneManager.registerScene("StudioSplashScreenScene", factoryFor<StudioSplashScreenScene>(sceneManager));
+    sceneManager.registerScene("MainMenu", factoryFor<MainMenuScene>(sceneManager));
     sceneManager.registerScene("DebugLevelScene", factoryFor<TutorialLevelScene>(sceneManager));
     sceneManager.registerScene("LevelOne", factoryFor<LevelOneScene>(sceneManager));
+    sceneManager.registerScene("TutorialOverScene", factoryFor<TutorialOverScene>(sceneManager));
 }

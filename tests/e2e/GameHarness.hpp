@@ -74,7 +74,9 @@ private:
 class Xvfb
 {
 public:
-    Xvfb(unsigned width = 640, unsigned height = 800);
+    // SFML 2.5 centres a new window using the screen width for both axes: a screen at
+    // least 720 wide keeps the whole 405 x 720 window on it.
+    Xvfb(unsigned width = 800, unsigned height = 800);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

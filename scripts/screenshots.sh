@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Plays through every screen of the real game in a private Xvfb and saves what a player
+# sees into docs/screenshots/: the splash, the menu (plain and with "Play" hovered), the
+# tutorial's lesson steps, level one in progress, an animated drive and the end screen.
+#
+#   scripts/screenshots.sh [build-dir]      (default: build; the game must be built)
+#
+# Needs Xvfb, xdotool and ImageMagick (scripts/install-deps.sh installs them). Safe to run
+# again: every picture is rewritten. Screens that need a level are skipped, with a note,
+# when the build has no such level.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=$(cd "${1:-build}" && pwd)
+out="$root/docs/screenshots"
+[ -x "$build/fuel-run" ] || { echo "screenshots: no game at $build/fuel-run; build it first" >&2; exit 1; }
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+mkdir -p "$out"
+work=$(mktemp -d)
+log="$work/console.log"
+server=""
+game=""
+
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---------------------------------------------------------------- display and game
+Xvfb -displayfd 5 -screen 0 800x800x24 -nolisten tcp -noreset 5>"$work/display" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$build" && exec ./fuel-run) >"$log" 2>"$work/errors.log" &
+game=$!
+started=$(date +%s.%N)
+
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name '^SFML Game$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "screenshots: the game window did not appear" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+
+# ---------------------------------------------------------------- helpers
+lines() { wc -l <"$log"; }
+
+# wait_line FROM TEXT SECONDS: waits for a console line equal to TEXT after line FROM.
+wait_line() {
+  local from=$1 text=$2 seconds=$3 waited=0
+  until tail -n +"$((from + 1))" "$log" | grep -qxF -- "$text"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    if [ "$waited" -ge "$((seconds * 10))" ] || ! kill -0 "$game" 2>/dev/null; then
+      return 1
+    fi
+  done
+}
+
+# line_after FROM TEXT: true when TEXT was printed after line FROM.
+line_after() { tail -n +"$(($1 + 1))" "$log" | grep -qxF -- "$2"; }
+
+shot() {
+  import -window root "$work/root.png"
+  convert "$work/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
+  echo "screenshots: $1.png"
+}
+
+move() { xdotool mousemove --window "$window" "$1" "$2"; }
+click() { xdotool click 1; }
+key() { xdotool key "$1"; }
+
+calc() { awk "BEGIN { print ($1) }"; }
+
+# sleep_from T SECONDS: sleeps until SECONDS after the moment T (from date +%s.%N).
+sleep_from() {
+  local left
+  left=$(calc "$1 + $2 - $(date +%s.%N)")
+  if [ "$(calc "$left > 0")" = 1 ]; then sleep "$left"; fi
+}
+
+# requests SCENE from a menu button at (X, Y); false when the build has no such scene.
+start_from_menu() {
+  local scene=$1 x=$2 y=$3 before
+  move 20 700 && move "$x" "$y"
+  before=$(lines)
+  click
+  wait_line "$before" "Changing scene to $scene" 5
+  sleep 0.3
+  if line_after "$before" "Scene not found?"; then
+    echo "screenshots: this build has no \"$scene\": its screens are skipped"
+    return 1
+  fi
+}
+
+# Button centres on the menu: the captions sit at y 180, 252 and 324, their rectangles
+# reach about 14 pixels further down.
+tutorial_button=(202 194)
+play_button=(202 266)
+
+# ---------------------------------------------------------------- the splash and the menu
+move 202 700 # the pointer inside the window gives it the keyboard
+sleep_from "$started" 2.3
+shot splash
+
+before=$(lines)
+key space
+wait_line "$before" "Changing scene to MainMenu" 5
+sleep 0.5
+shot menu
+move 202 "${play_button[1]}"
+sleep 0.3
+shot menu-hover
+
+# ---------------------------------------------------------------- the tutorial
+if start_from_menu DebugLevelScene "${tutorial_button[@]}"; then
+  entered=$(date +%s.%N)
+  move 133 360 # between the hand-placed wall and cone: no rewind spoils the pictures
+  for step in 1 2 3; do
+    # the lesson moves on at 8.75, 16.25 and 23.75 seconds of driving
+    sleep_from "$entered" "$(calc "5 + 7.5 * ($step - 1)")"
+    shot "tutorial-$step"
+  done
+  before=$(lines)
+  key Escape
+  wait_line "$before" "Changing scene to MainMenu" 5
+  sleep 0.5
+fi
+
+# ---------------------------------------------------------------- level one and the end screen
+if start_from_menu LevelOne "${play_button[@]}"; then
+  before=$(lines)
+  sleep 5
+  shot level-one
+
+  # An animated drive, the car weaving across the road: frames as fast as they can be
+  # taken, played back at the pace they were taken, at half size to keep the file small.
+  frames=30
+  first=$(date +%s.%N)
+  for i in $(seq 0 $((frames - 1))); do
+    move "$(calc "int(202 + 120 * sin($i / 5))")" 360
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/frame-$(printf %03d "$i").png"
+  done
+  delay=$(calc "int(($(date +%s.%N) - $first) * 100 / $frames + 0.5)") # hundredths of a second
+  convert -delay "$delay" -loop 0 "$work"/frame-*.png -sample 50% -layers Optimize "$out/drive.gif"
+  echo "screenshots: drive.gif"
+
+  move 202 360
+  if wait_line "$before" "Changing scene to TutorialOverScene" 180; then
+    sleep 0.5
+    move 20 700
+    sleep 0.2
+    shot end
+  else
+    echo "screenshots: the drive did not end in time; no end screen" >&2
+  fi
+fi
+
+# ---------------------------------------------------------------- leave
+before=$(lines)
+key Escape
+wait_line "$before" "Changing scene to MainMenu" 5 || true
+sleep 0.3
+key Escape
+wait "$game" && status=0 || status=$?
+game=""
+[ "$status" -eq 0 ] || { echo "screenshots: the game ended with status $status" >&2; exit 1; }
+echo "screenshots: done, in docs/screenshots/"

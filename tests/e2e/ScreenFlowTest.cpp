@@ -1,0 +1,329 @@
+// The whole screen flow of the real game: splash, menu, levels, end screen, leaving.
+#include "GameHarness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace e2e;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Menu buttons: captions centred at x 202.5 and y 180, 252, 324; each rectangle reaches
+// 14 pixels further down than up, so its middle is 14 below the caption's.
+struct Spot
+{
+    int x, y;
+};
+const Spot TutorialButton{202, 194};
+const Spot PlayButton{202, 266};
+const Spot QuitButton{202, 338};
+const Spot ReturnButton{202, 374}; // the end screen's, at y 360
+const Spot Nowhere{20, 650};       // on no button
+
+struct Area
+{
+    int left, top, width, height;
+};
+// The middle of a menu button, caption included.
+Area middleOf(Spot button)
+{
+    return {button.x - 30, button.y - 10, 60, 20};
+}
+
+bool isWhite(sf::Color c)
+{
+    return c.r > 240 && c.g > 240 && c.b > 240;
+}
+bool isDark(sf::Color c)
+{
+    return c.r < 60 && c.g < 60 && c.b < 60;
+}
+bool isBlack(sf::Color c)
+{
+    return c.r < 8 && c.g < 8 && c.b < 8;
+}
+
+template <typename Test>
+int countIn(const sf::Image& shot, Area area, Test test)
+{
+    int count = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x)
+            count += test(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
+    return count;
+}
+
+// The bottom of the menu shows the backdrop's grass and road, never black.
+bool menuShown(Game& game)
+{
+    return game.waitForPixel(10, 700, [](sf::Color c) { return !isBlack(c) && c.g > c.r; });
+}
+
+// The end screen is a brick wall all over.
+bool wallShown(Game& game, Duration timeout = 10s)
+{
+    return game.waitForPixel(10, 700, [](sf::Color c) { return c.r > c.g + 20 && c.r > c.b + 20; }, timeout);
+}
+
+// The splash runs once its logo shows in the middle of the window.
+bool splashShown(Game& game)
+{
+    return game.waitForPixel(202, 360, [](sf::Color c) { return !isBlack(c); });
+}
+
+void hover(Game& game, Spot spot)
+{
+    game.moveMouse(Nowhere.x, Nowhere.y); // a real move even if the pointer was there already
+    game.moveMouse(spot.x, spot.y);
+}
+
+void press(Game& game, Spot spot)
+{
+    hover(game, spot);
+    std::this_thread::sleep_for(100ms);
+    game.click();
+}
+
+// Starts the game and skips the splash with a key; the pointer rests in the window,
+// which gives it the keyboard.
+void reachMenu(Game& game)
+{
+    ASSERT_TRUE(game.window());
+    game.moveMouse(Nowhere.x, Nowhere.y);
+    ASSERT_TRUE(splashShown(game));
+    game.key("space");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    ASSERT_TRUE(menuShown(game));
+}
+
+std::size_t countLines(Game& game, const std::string& line)
+{
+    const auto lines = game.lines();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Requests a level from its menu button. False when the build has no such level: the
+// request is then answered by "Scene not found?" on the very next line.
+bool startLevel(Game& game, Spot button, const std::string& scene)
+{
+    const std::size_t from = game.lineCount();
+    press(game, button);
+    const auto requested = game.process().waitForLine("Changing scene to " + scene, 10s, from);
+    EXPECT_TRUE(requested) << "the button requests " << scene;
+    if (!requested)
+        return false;
+    std::this_thread::sleep_for(300ms);
+    const auto lines = game.lines();
+    return *requested + 1 >= lines.size() || lines[*requested + 1] != "Scene not found?";
+}
+} // namespace
+
+TEST(ScreenFlow, SplashHandsOverToTheMenuByItselfAfterItsFade)
+{
+    Game game;
+    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
+    const auto requested = Clock::now();
+    ASSERT_TRUE(game.window());
+    EXPECT_TRUE(splashShown(game)) << "the logo fades in";
+
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 20s));
+    const auto seconds = std::chrono::duration<double>(Clock::now() - requested).count();
+    EXPECT_GT(seconds, 5.0) << "2.5 s in and 2.5 s out before the menu";
+    EXPECT_TRUE(menuShown(game));
+    EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 1u);
+
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+TEST(ScreenFlow, AKeySkipsTheSplashAtOnceAClickDoesNot)
+{
+    Game game;
+    ASSERT_TRUE(game.window());
+    game.moveMouse(202, 500);
+    ASSERT_TRUE(splashShown(game));
+    const auto shown = Clock::now();
+
+    game.click();
+    EXPECT_FALSE(game.waitForLine("Changing scene to MainMenu", 1s)) << "a click does not skip";
+
+    game.key("space");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 3s));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - shown).count(), 4.0) << "well before the fade ends";
+    EXPECT_TRUE(menuShown(game));
+
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+TEST(ScreenFlow, EscapeOnTheSplashReturnsToTheMenu)
+{
+    Game game;
+    ASSERT_TRUE(game.window());
+    game.moveMouse(Nowhere.x, Nowhere.y);
+    ASSERT_TRUE(splashShown(game));
+    game.key("Escape");
+    ASSERT_TRUE(menuShown(game));
+    // The frame loop's Escape rule and the splash's own key rule both ask; one menu is built.
+    EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 2u);
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+TEST(ScreenFlow, HoveringPlayTurnsOnlyThatButtonWhiteWithBlackText)
+{
+    Game game;
+    reachMenu(game);
+    const sf::Image before = game.screenshot();
+    EXPECT_LT(countIn(before, middleOf(PlayButton), isWhite), 400) << "not lit before the pointer comes";
+
+    hover(game, PlayButton);
+    const Spot playMargin{PlayButton.x - 44, PlayButton.y}; // left of the caption, inside the rectangle
+    ASSERT_TRUE(game.waitForPixel(playMargin.x, playMargin.y, isWhite));
+    const sf::Image lit = game.screenshot();
+    const Area play = middleOf(PlayButton);
+    EXPECT_GT(countIn(lit, play, isWhite), play.width * play.height / 2) << "a white rectangle";
+    EXPECT_GT(countIn(lit, play, isDark), 20) << "with black letters";
+    for (const Spot other : {TutorialButton, QuitButton})
+        EXPECT_LT(countIn(lit, middleOf(other), isWhite), 400) << "the other buttons stay dark";
+
+    hover(game, Spot{Nowhere.x, Nowhere.y});
+    EXPECT_TRUE(game.waitForPixel(playMargin.x, playMargin.y, [](sf::Color c) { return !isWhite(c); }))
+        << "moving off restores it";
+
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+struct LevelCase
+{
+    const char* caption;
+    Spot button;
+    const char* scene;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* out)
+{
+    *out << c.caption;
+}
+
+class MenuStartsLevel : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P(MenuStartsLevel, AndEscapeThereReturnsToTheMenu)
+{
+    const LevelCase& c = GetParam();
+    Game game;
+    reachMenu(game);
+    if (startLevel(game, c.button, c.scene))
+    {
+        std::this_thread::sleep_for(1s);
+        const std::size_t requests = countLines(game, "Changing scene to MainMenu");
+        game.key("Escape");
+        ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+        EXPECT_TRUE(menuShown(game));
+        EXPECT_GT(countLines(game, "Changing scene to MainMenu"), requests);
+    }
+    else
+    {
+        // Without the level the menu stays; it still answers its buttons.
+        EXPECT_TRUE(menuShown(game));
+    }
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenFlow, MenuStartsLevel,
+                         ::testing::Values(LevelCase{"Tutorial", TutorialButton, "DebugLevelScene"},
+                                           LevelCase{"Play", PlayButton, "LevelOne"}),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.caption); });
+
+struct LeaveCase
+{
+    const char* how;
+    bool byQuitButton;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out)
+{
+    *out << c.how;
+}
+
+class LeavingFromTheMenu : public ::testing::TestWithParam<LeaveCase>
+{
+};
+
+TEST_P(LeavingFromTheMenu, EndsTheGameWithStatusZero)
+{
+    Game game;
+    reachMenu(game);
+    const std::size_t menuRequests = countLines(game, "Changing scene to MainMenu");
+    if (GetParam().byQuitButton)
+        press(game, QuitButton);
+    else
+        game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), menuRequests) << "no new menu is asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenFlow, LeavingFromTheMenu,
+                         ::testing::Values(LeaveCase{"Escape", false}, LeaveCase{"Quit", true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.how); });
+
+// A drive of level one lasts until its fuel is gone (about 40 seconds) or the car is wrecked.
+struct EndCase
+{
+    const char* how;
+    bool byButton;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.how;
+}
+
+class EndScreen : public ::testing::TestWithParam<EndCase>
+{
+};
+
+TEST_P(EndScreen, FollowsAFinishedDriveAndLeadsBackToTheMenu)
+{
+    Game game;
+    reachMenu(game);
+    if (!startLevel(game, PlayButton, "LevelOne"))
+        GTEST_SKIP() << "this build has no \"LevelOne\" to drive";
+
+    ASSERT_TRUE(game.waitForNextSceneChange("TutorialOverScene", 180s)) << "the drive ends";
+    ASSERT_TRUE(wallShown(game));
+    const sf::Image end = game.screenshot();
+    EXPECT_GT(countIn(end, Area{100, 140, 205, 80}, isWhite), 100) << "\"Tutorial\\nComplete!\" in white";
+
+    if (GetParam().byButton)
+    {
+        press(game, ReturnButton);
+        ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    }
+    else
+    {
+        game.key("Escape");
+        ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+        // The frame loop's Escape rule and the screen's own both ask.
+        EXPECT_TRUE(game.waitForNextSceneChange("MainMenu", 2s));
+    }
+    EXPECT_TRUE(menuShown(game));
+
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenFlow, EndScreen,
+                         ::testing::Values(EndCase{"ReturnButton", true}, EndCase{"Escape", false}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.how); });
