@@ -22,6 +22,13 @@ public:
     StreamCapture& operator=(const StreamCapture&) = delete;
 
     std::string text() const { return buffer.str(); }
+    // What has come since the last take, so a long run can look at one step at a time.
+    std::string take()
+    {
+        std::string taken = buffer.str();
+        buffer.str({});
+        return taken;
+    }
     std::vector<std::string> lines() const
     {
         std::vector<std::string> result;
@@ -41,9 +48,11 @@ private:
 constexpr unsigned WindowWidth = 405;
 constexpr unsigned WindowHeight = 720;
 
+// Whole on the screen, so that every pixel drawn can be read back.
 inline void openGameWindow(sf::RenderWindow& window)
 {
     window.create(sf::VideoMode(WindowWidth, WindowHeight), "unit test", sf::Style::None);
+    window.setPosition(sf::Vector2i(0, 0));
 }
 
 // What has been drawn since the last clear, read back before display.
