@@ -20,6 +20,7 @@ namespace screens
 {
 
 using testing_support::capture;
+using testing_support::keyPressed;
 using testing_support::openGameWindow;
 using testing_support::StreamCapture;
 
@@ -36,14 +37,6 @@ inline sf::Event mouseButton(sf::Event::EventType type, sf::Mouse::Button button
     sf::Event event;
     event.type = type;
     event.mouseButton = {button, x, y};
-    return event;
-}
-
-inline sf::Event keyPressed(sf::Keyboard::Key code)
-{
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {code, false, false, false, false};
     return event;
 }
 
@@ -87,7 +80,7 @@ public:
     }
 
     // Update and draw as the frame loop does; returns the picture before display.
-    sf::Image frame(float frameSeconds = 1.f / 60.f)
+    sf::Image frame(float frameSeconds = testing_support::Sixtieth)
     {
         manager.update(frameSeconds);
         window.clear(sf::Color::Black);

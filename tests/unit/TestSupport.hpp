@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Event.hpp>
 
 #include <iostream>
 #include <sstream>
@@ -43,6 +44,18 @@ private:
     std::ostringstream buffer;
     std::streambuf* old;
 };
+
+// One frame at the game's 60 frames per second.
+constexpr float Sixtieth = 1.f / 60.f;
+
+inline sf::Event keyPressed(sf::Keyboard::Key code)
+{
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key = {};
+    event.key.code = code;
+    return event;
+}
 
 // The game's window size; tests draw into a real window on the test display.
 constexpr unsigned WindowWidth = 405;
