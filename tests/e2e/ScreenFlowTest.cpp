@@ -246,18 +246,24 @@ INSTANTIATE_TEST_SUITE_P(ScreenFlow, MenuStartsLevel,
                                            LevelCase{"Play", PlayButton, "LevelOne"}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.caption); });
 
-struct LeaveCase
+// A way to leave a screen: one of its buttons, or Escape.
+struct WayOut
 {
     const char* how;
-    bool byQuitButton;
+    bool byButton;
 };
 
-void PrintTo(const LeaveCase& c, std::ostream* out)
+void PrintTo(const WayOut& c, std::ostream* out)
 {
     *out << c.how;
 }
 
-class LeavingFromTheMenu : public ::testing::TestWithParam<LeaveCase>
+std::string wayOutName(const ::testing::TestParamInfo<WayOut>& info)
+{
+    return info.param.how;
+}
+
+class LeavingFromTheMenu : public ::testing::TestWithParam<WayOut>
 {
 };
 
@@ -266,7 +272,7 @@ TEST_P(LeavingFromTheMenu, EndsTheGameWithStatusZero)
     Game game;
     reachMenu(game);
     const std::size_t menuRequests = countLines(game, "Changing scene to MainMenu");
-    if (GetParam().byQuitButton)
+    if (GetParam().byButton)
         press(game, QuitButton);
     else
         game.key("Escape");
@@ -275,22 +281,10 @@ TEST_P(LeavingFromTheMenu, EndsTheGameWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenFlow, LeavingFromTheMenu,
-                         ::testing::Values(LeaveCase{"Escape", false}, LeaveCase{"Quit", true}),
-                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.how); });
+                         ::testing::Values(WayOut{"Escape", false}, WayOut{"Quit", true}), wayOutName);
 
 // A drive of level one lasts until its fuel is gone (about 40 seconds) or the car is wrecked.
-struct EndCase
-{
-    const char* how;
-    bool byButton;
-};
-
-void PrintTo(const EndCase& c, std::ostream* out)
-{
-    *out << c.how;
-}
-
-class EndScreen : public ::testing::TestWithParam<EndCase>
+class EndScreen : public ::testing::TestWithParam<WayOut>
 {
 };
 
@@ -325,5 +319,4 @@ TEST_P(EndScreen, FollowsAFinishedDriveAndLeadsBackToTheMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenFlow, EndScreen,
-                         ::testing::Values(EndCase{"ReturnButton", true}, EndCase{"Escape", false}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.how); });
+                         ::testing::Values(WayOut{"ReturnButton", true}, WayOut{"Escape", false}), wayOutName);
