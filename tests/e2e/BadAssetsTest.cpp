@@ -126,11 +126,7 @@ void pressButton(Game& game, int y)
 // Splash, menu, the tutorial, the menu, level one, the menu, and out through Escape.
 void playTheScreens(Game& game)
 {
-    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
-    ASSERT_TRUE(game.window());
-    game.moveMouse(ButtonX, 600);
-    game.key("space");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    ASSERT_TRUE(game.skipSplashToMenu());
 
     pressButton(game, TutorialY);
     ASSERT_TRUE(game.waitForNextSceneChange("DebugLevelScene"));
@@ -226,11 +222,7 @@ TEST(BadAssetsFullDrive, WithNoAssetsAtAllADriveStillReachesTheEndScreen)
     options.workingDirectory = folder.path();
     Game game(options);
 
-    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
-    ASSERT_TRUE(game.window());
-    game.moveMouse(ButtonX, 600);
-    game.key("space");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    ASSERT_TRUE(game.skipSplashToMenu());
     pressButton(game, TutorialY);
     ASSERT_TRUE(game.waitForNextSceneChange("DebugLevelScene"));
     // An invisible car touches nothing, so the tank runs dry after 40 seconds.

@@ -119,11 +119,7 @@ TEST(Soak, MemoryStaysFlatOverALongDrive)
     GTEST_SKIP() << "the sanitizers hold freed memory in quarantine; measured in the plain build";
 #endif
     Game game;
-    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
-    ASSERT_TRUE(game.window());
-    game.moveMouse(202, 600);
-    game.key("space");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    ASSERT_TRUE(game.skipSplashToMenu());
 
     const auto startDrive = [&game] {
         game.moveMouse(202, 262); // "Play"

@@ -22,12 +22,8 @@ TEST(Valgrind, ShortRunHasNoDefiniteLeakOrMemoryError)
                        "--suppressions=" FUELRUN_SOURCE_DIR "/tests/valgrind.supp"};
     Game game(options);
 
-    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene", 60s));
-    ASSERT_TRUE(game.window(60s));
-    game.moveMouse(202, 600);
-    std::this_thread::sleep_for(2s);
-    game.key("space");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 60s));
+    // Should the slow start miss the key, the splash still fades into the menu by itself.
+    ASSERT_TRUE(game.skipSplashToMenu(60s));
     std::this_thread::sleep_for(3s);
     game.moveMouse(202, 262); // "Play"
     std::this_thread::sleep_for(2s);
