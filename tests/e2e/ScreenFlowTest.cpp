@@ -148,15 +148,17 @@ TEST(ScreenFlow, AKeySkipsTheSplashAtOnceAClickDoesNot)
     Game game;
     ASSERT_TRUE(game.window());
     game.moveMouse(202, 500);
-    ASSERT_TRUE(splashShown(game));
-    const auto shown = Clock::now();
 
+    // Click at once: the fade runs 5 s, so the second after the click is well inside it
+    // even on a busy machine.
     game.click();
     EXPECT_FALSE(game.waitForLine("Changing scene to MainMenu", 1s)) << "a click does not skip";
+    ASSERT_TRUE(splashShown(game));
 
+    const auto pressed = Clock::now();
     game.key("space");
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 3s));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - shown).count(), 4.0) << "well before the fade ends";
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 2.0) << "the key acts at once";
     EXPECT_TRUE(menuShown(game));
 
     game.requestClose();
