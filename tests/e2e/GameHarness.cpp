@@ -395,6 +395,15 @@ void Game::requestClose()
     run({FUELRUN_WM_CLOSE}, {{"DISPLAY", xvfb.display()}});
 }
 
+bool Game::skipSplashToMenu(Duration timeout)
+{
+    if (!waitForNextSceneChange("StudioSplashScreenScene", timeout) || !window(timeout))
+        return false;
+    moveMouse(202, 600);
+    key("space");
+    return waitForNextSceneChange("MainMenu", timeout);
+}
+
 sf::Image Game::screenshot()
 {
     sf::Image cropped;

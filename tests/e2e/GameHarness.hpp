@@ -143,6 +143,11 @@ public:
     void key(const std::string& keyName);
     void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
 
+    // From the start to the menu: waits for the splash and the window, rests the pointer in
+    // the window (which gives it the keyboard) below the menu's buttons, and skips the splash
+    // with a key. False at the first step that does not come within `timeout`.
+    bool skipSplashToMenu(Duration timeout = 10s);
+
     // Screenshot of the window's 405 x 720 area.
     sf::Image screenshot();
     // Waits until the pixel at (x, y) satisfies `test`, taking screenshots.

@@ -148,15 +148,17 @@ TEST(ScreenFlow, AKeySkipsTheSplashAtOnceAClickDoesNot)
     Game game;
     ASSERT_TRUE(game.window());
     game.moveMouse(202, 500);
-    ASSERT_TRUE(splashShown(game));
-    const auto shown = Clock::now();
 
+    // Click at once: the fade runs 5 s, so the second after the click is well inside it
+    // even on a busy machine.
     game.click();
     EXPECT_FALSE(game.waitForLine("Changing scene to MainMenu", 1s)) << "a click does not skip";
+    ASSERT_TRUE(splashShown(game));
 
+    const auto pressed = Clock::now();
     game.key("space");
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 3s));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - shown).count(), 4.0) << "well before the fade ends";
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 2.0) << "the key acts at once";
     EXPECT_TRUE(menuShown(game));
 
     game.requestClose();
@@ -246,18 +248,24 @@ INSTANTIATE_TEST_SUITE_P(ScreenFlow, MenuStartsLevel,
                                            LevelCase{"Play", PlayButton, "LevelOne"}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.caption); });
 
-struct LeaveCase
+// A way to leave a screen: one of its buttons, or Escape.
+struct WayOut
 {
     const char* how;
-    bool byQuitButton;
+    bool byButton;
 };
 
-void PrintTo(const LeaveCase& c, std::ostream* out)
+void PrintTo(const WayOut& c, std::ostream* out)
 {
     *out << c.how;
 }
 
-class LeavingFromTheMenu : public ::testing::TestWithParam<LeaveCase>
+std::string wayOutName(const ::testing::TestParamInfo<WayOut>& info)
+{
+    return info.param.how;
+}
+
+class LeavingFromTheMenu : public ::testing::TestWithParam<WayOut>
 {
 };
 
@@ -266,7 +274,7 @@ TEST_P(LeavingFromTheMenu, EndsTheGameWithStatusZero)
     Game game;
     reachMenu(game);
     const std::size_t menuRequests = countLines(game, "Changing scene to MainMenu");
-    if (GetParam().byQuitButton)
+    if (GetParam().byButton)
         press(game, QuitButton);
     else
         game.key("Escape");
@@ -275,22 +283,10 @@ TEST_P(LeavingFromTheMenu, EndsTheGameWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenFlow, LeavingFromTheMenu,
-                         ::testing::Values(LeaveCase{"Escape", false}, LeaveCase{"Quit", true}),
-                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.how); });
+                         ::testing::Values(WayOut{"Escape", false}, WayOut{"Quit", true}), wayOutName);
 
 // A drive of level one lasts until its fuel is gone (about 40 seconds) or the car is wrecked.
-struct EndCase
-{
-    const char* how;
-    bool byButton;
-};
-
-void PrintTo(const EndCase& c, std::ostream* out)
-{
-    *out << c.how;
-}
-
-class EndScreen : public ::testing::TestWithParam<EndCase>
+class EndScreen : public ::testing::TestWithParam<WayOut>
 {
 };
 
@@ -325,5 +321,4 @@ TEST_P(EndScreen, FollowsAFinishedDriveAndLeadsBackToTheMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenFlow, EndScreen,
-                         ::testing::Values(EndCase{"ReturnButton", true}, EndCase{"Escape", false}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.how); });
+                         ::testing::Values(WayOut{"ReturnButton", true}, WayOut{"Escape", false}), wayOutName);

@@ -244,7 +244,7 @@ TEST(ButtonAction, ShuttingTheGameDownFromTheActionReturnsCleanly)
     bool destroyed = false;
     manager.registerScene("Quitting", [&] { return std::make_unique<QuitScene>(manager, destroyed); });
     {
-        const CoutCapture quiet;
+        const StreamCapture quiet(std::cout);
         manager.changeScene("Quitting");
         manager.applyPendingChange();
     }

@@ -23,21 +23,15 @@
 namespace drive_testing
 {
 
+using testing_support::keyPressed;
+using testing_support::Sixtieth;
+
 inline sf::Event mouseMovedTo(int x, int y = 600)
 {
     sf::Event event;
     event.type = sf::Event::MouseMoved;
     event.mouseMove.x = x;
     event.mouseMove.y = y;
-    return event;
-}
-
-inline sf::Event keyPressed(sf::Keyboard::Key code)
-{
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {};
-    event.key.code = code;
     return event;
 }
 

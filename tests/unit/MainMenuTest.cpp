@@ -123,7 +123,7 @@ TEST(MainMenuButtons, TutorialAndPlayRequestTheirLevels)
         ScreenHarness screen;
         screen.enter<MainMenuScene>("MainMenu");
         const sf::Vector2i at = centreOf(c.caption);
-        const CoutCapture out;
+        const StreamCapture out(std::cout);
         screen.manager.handleEvent(mouseMoved(at.x, at.y));
         screen.manager.handleEvent(mouseButton(sf::Event::MouseButtonPressed, sf::Mouse::Left));
         EXPECT_EQ(out.lines(), std::vector<std::string>{"Changing scene to " + c.scene});
@@ -151,7 +151,7 @@ TEST(MainMenuQuit, EndsTheGameAndTouchesNothingAfterwards)
     ScreenHarness screen;
     screen.enter<ObservedMenu>("MainMenu");
     const sf::Vector2i at = centreOf("Quit");
-    const CoutCapture out;
+    const StreamCapture out(std::cout);
     screen.manager.handleEvent(mouseMoved(at.x, at.y));
     screen.manager.handleEvent(mouseButton(sf::Event::MouseButtonPressed, sf::Mouse::Left));
 
@@ -166,7 +166,7 @@ TEST(MainMenuQuit, EndsTheGameAndTouchesNothingAfterwards)
 
 TEST_F(MainMenuTest, IgnoresKeysItself)
 {
-    const CoutCapture out;
+    const StreamCapture out(std::cout);
     for (const auto key : {sf::Keyboard::Escape, sf::Keyboard::Space, sf::Keyboard::Enter, sf::Keyboard::Q})
         screen.manager.handleEvent(keyPressed(key));
     screen.frame();

@@ -1,14 +1,16 @@
 #include "entities/Player.hpp"
 
+#include "TestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+using testing_support::Sixtieth;
+
 namespace
 {
-constexpr float Sixtieth = 1.f / 60.f;
-
 sf::Uint8 alphaOf(const Player& car)
 {
     return car.getSprite().getColor().a;

@@ -6,11 +6,14 @@
 #include "scenes/SceneManager.hpp"
 #include "scenes/TutorialLevelScene.hpp"
 
+#include "TestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <random>
-#include <sstream>
+
+using testing_support::StreamCapture;
 
 namespace
 {
@@ -84,27 +87,6 @@ private:
     std::mt19937 random;
 };
 
-// Swallows the console while a scene runs, but lets a test ask what the last update said.
-class ConsoleSink
-{
-public:
-    ConsoleSink() : old(std::cout.rdbuf(buffer.rdbuf())) {}
-    ~ConsoleSink() { std::cout.rdbuf(old); }
-    ConsoleSink(const ConsoleSink&) = delete;
-    ConsoleSink& operator=(const ConsoleSink&) = delete;
-
-    std::string take()
-    {
-        std::string text = buffer.str();
-        buffer.str({});
-        return text;
-    }
-
-private:
-    std::ostringstream buffer;
-    std::streambuf* old;
-};
-
 class SceneFuzz : public ::testing::Test
 {
 protected:
@@ -117,7 +99,7 @@ protected:
 template <typename Level, typename Check>
 void driveLevel(SceneManager& manager, sf::RenderWindow& window, unsigned seed, Check check)
 {
-    ConsoleSink console;
+    StreamCapture console(std::cout); // swallowed, but each update's lines are looked at
     FuzzInput input(seed);
     Level level(manager);
     level.onEnter();
@@ -188,7 +170,7 @@ TEST_F(SceneFuzz, ScreensSurviveAnyInput)
             screenWindow.setVisible(false);
             SceneManager screens(screenWindow);
             registerGameScenes(screens);
-            ConsoleSink console;
+            StreamCapture console(std::cout); // swallowed, and emptied every frame
             screens.changeScene(name);
             screens.applyPendingChange();
             FuzzInput input(seed);

@@ -1,5 +1,7 @@
 #include "scenes/SceneManager.hpp"
 
+#include "TestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <SFML/System/Sleep.hpp>
@@ -7,32 +9,13 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using testing_support::StreamCapture;
+
 namespace
 {
-
-// Captures std::cout for the lifetime of the object.
-class CoutCapture
-{
-public:
-    CoutCapture() : old(std::cout.rdbuf(buffer.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(old); }
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> result;
-        std::istringstream in(buffer.str());
-        for (std::string line; std::getline(in, line);)
-            result.push_back(line);
-        return result;
-    }
-
-private:
-    std::ostringstream buffer;
-    std::streambuf* old;
-};
 
 using Log = std::vector<std::string>;
 
@@ -139,7 +122,7 @@ class SceneSwitchTable : public SceneManagerTest, public ::testing::WithParamInt
 TEST_P(SceneSwitchTable, CarriesOutTheLastAcceptedRequestAfterTheFrame)
 {
     const SwitchCase& c = GetParam();
-    CoutCapture capture;
+    const StreamCapture capture(std::cout);
     for (const auto& request : c.requests)
         manager.changeScene(request);
     EXPECT_EQ(manager.getCurrentSceneName(), "") << "a request must not switch at once";
@@ -195,7 +178,7 @@ TEST_F(SceneManagerTest, FirstRegistrationWinsAndEmptyFactoriesAreRefused)
 {
     manager.registerScene("A", [this] { return std::make_unique<RecordingScene>(manager, "impostor", log); });
     manager.registerScene("Empty", SceneFactory{});
-    CoutCapture capture;
+    const StreamCapture capture(std::cout);
     manager.changeScene("Empty");
     manager.changeScene("A");
     frame();
@@ -227,7 +210,7 @@ TEST_F(SceneManagerTest, ShutdownDropsEverythingButTheName)
     frame();
     EXPECT_EQ(log, Log{"destroy A"}) << "no scene gets any call after shutdown";
 
-    CoutCapture capture;
+    const StreamCapture capture(std::cout);
     manager.changeScene("B");
     EXPECT_EQ(capture.lines(), (Log{"Changing scene to B", "Scene not found?"})) << "the registry is cleared";
 }

@@ -5,58 +5,24 @@
 #include "scenes/Scene.hpp"
 #include "scenes/SceneManager.hpp"
 
+#include "TestSupport.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace screens
 {
 
-// Redirects std::cout into a buffer for the lifetime of the object.
-class CoutCapture
-{
-public:
-    CoutCapture() : old(std::cout.rdbuf(buffer.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(old); }
-    CoutCapture(const CoutCapture&) = delete;
-    CoutCapture& operator=(const CoutCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> result;
-        std::istringstream in(buffer.str());
-        for (std::string line; std::getline(in, line);)
-            result.push_back(line);
-        return result;
-    }
-
-private:
-    std::ostringstream buffer;
-    std::streambuf* old;
-};
-
-// A window the size of the game's, whole on the screen.
-inline void openGameWindow(sf::RenderWindow& window)
-{
-    window.create(sf::VideoMode(405, 720), "screens test", sf::Style::None);
-    window.setPosition(sf::Vector2i(0, 0));
-}
-
-// What has been drawn since the last clear, read back before display.
-inline sf::Image capture(const sf::RenderWindow& window)
-{
-    sf::Texture texture;
-    texture.create(window.getSize().x, window.getSize().y);
-    texture.update(window);
-    return texture.copyToImage();
-}
+using testing_support::capture;
+using testing_support::keyPressed;
+using testing_support::openGameWindow;
+using testing_support::StreamCapture;
 
 inline sf::Event mouseMoved(int x, int y)
 {
@@ -71,14 +37,6 @@ inline sf::Event mouseButton(sf::Event::EventType type, sf::Mouse::Button button
     sf::Event event;
     event.type = type;
     event.mouseButton = {button, x, y};
-    return event;
-}
-
-inline sf::Event keyPressed(sf::Keyboard::Key code)
-{
-    sf::Event event;
-    event.type = sf::Event::KeyPressed;
-    event.key = {code, false, false, false, false};
     return event;
 }
 
@@ -114,7 +72,7 @@ public:
         for (const auto& other : allSceneNames())
             manager.registerScene(other, [this, other] { return std::make_unique<StubScene>(manager, other); });
         {
-            const CoutCapture quiet;
+            const StreamCapture quiet(std::cout);
             manager.changeScene(name);
             manager.applyPendingChange();
         }
@@ -122,7 +80,7 @@ public:
     }
 
     // Update and draw as the frame loop does; returns the picture before display.
-    sf::Image frame(float frameSeconds = 1.f / 60.f)
+    sf::Image frame(float frameSeconds = testing_support::Sixtieth)
     {
         manager.update(frameSeconds);
         window.clear(sf::Color::Black);

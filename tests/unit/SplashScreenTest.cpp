@@ -63,7 +63,7 @@ TEST(SplashEvents, AKeyOrJoystickButtonSkipsItAMouseDoesNot)
         ScreenHarness screen;
         screen.enter<StudioSplashScreenScene>("StudioSplashScreenScene");
         {
-            const CoutCapture out;
+            const StreamCapture out(std::cout);
             screen.manager.handleEvent(c.event);
             EXPECT_EQ(out.lines(), c.skips ? std::vector<std::string>{"Changing scene to MainMenu"}
                                            : std::vector<std::string>{});
@@ -80,7 +80,7 @@ TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
     auto& splash = screen.enter<StudioSplashScreenScene>("StudioSplashScreenScene");
     EXPECT_EQ(splash.getLogoAlpha(), 0) << "transparent until the first update";
 
-    const CoutCapture out;
+    const StreamCapture out(std::cout);
     screen.frame();
     EXPECT_LT(splash.getLogoAlpha(), 40) << "timed from entry, so it starts nearly transparent";
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+using testing_support::Sixtieth;
 using testing_support::StreamCapture;
 
 namespace
@@ -19,7 +20,6 @@ namespace
 constexpr const char* SmallPicture = "assets/Obstacles/fuel.png";
 // Two square 32-pixel frames side by side.
 constexpr const char* CarStrip = "assets/car-animated.png";
-constexpr float Sixtieth = 1.f / 60.f;
 
 void expectAt(const SpriteEntity& entity, float x, float y)
 {

@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Event.hpp>
 
 #include <iostream>
 #include <sstream>
@@ -22,6 +23,13 @@ public:
     StreamCapture& operator=(const StreamCapture&) = delete;
 
     std::string text() const { return buffer.str(); }
+    // What has come since the last take, so a long run can look at one step at a time.
+    std::string take()
+    {
+        std::string taken = buffer.str();
+        buffer.str({});
+        return taken;
+    }
     std::vector<std::string> lines() const
     {
         std::vector<std::string> result;
@@ -37,13 +45,27 @@ private:
     std::streambuf* old;
 };
 
+// One frame at the game's 60 frames per second.
+constexpr float Sixtieth = 1.f / 60.f;
+
+inline sf::Event keyPressed(sf::Keyboard::Key code)
+{
+    sf::Event event;
+    event.type = sf::Event::KeyPressed;
+    event.key = {};
+    event.key.code = code;
+    return event;
+}
+
 // The game's window size; tests draw into a real window on the test display.
 constexpr unsigned WindowWidth = 405;
 constexpr unsigned WindowHeight = 720;
 
+// Whole on the screen, so that every pixel drawn can be read back.
 inline void openGameWindow(sf::RenderWindow& window)
 {
     window.create(sf::VideoMode(WindowWidth, WindowHeight), "unit test", sf::Style::None);
+    window.setPosition(sf::Vector2i(0, 0));
 }
 
 // What has been drawn since the last clear, read back before display.

@@ -10,8 +10,6 @@ using namespace drive_testing;
 
 namespace
 {
-constexpr float Sixtieth = 1.f / 60.f;
-
 class TutorialTest : public DriveTest<TutorialLevelScene>
 {
 protected:

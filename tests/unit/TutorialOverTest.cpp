@@ -95,7 +95,7 @@ TEST(TutorialOverScreen, LeadsBackToTheMenuByItsButtonOrEscapeOnly)
         ScreenHarness screen;
         screen.enter<TutorialOverScene>("TutorialOverScene");
         {
-            const CoutCapture out;
+            const StreamCapture out(std::cout);
             for (const auto& event : c.events)
                 screen.manager.handleEvent(event);
             EXPECT_EQ(out.lines(), c.returns ? std::vector<std::string>{"Changing scene to MainMenu"}
