@@ -36,10 +36,19 @@ public:
     std::string act(Game& game)
     {
         const int roll = pick(0, 99);
-        if (roll < 40)
+        if (roll < 35)
         {
             game.moveMouse(pick(0, WindowWidth - 1), pick(0, WindowHeight - 1));
             return "move";
+        }
+        if (roll < 45)
+        {
+            // Aim at where the buttons are, so that play gets past the menu into the drives.
+            static const int buttonRows[] = {190, 262, 190, 262, 334, 375};
+            game.moveMouse(pick(190, 215), buttonRows[pick(0, 5)]);
+            std::this_thread::sleep_for(50ms);
+            game.click(1);
+            return "button";
         }
         if (roll < 60)
         {
@@ -49,8 +58,9 @@ public:
         }
         if (roll < 80)
         {
-            static const char* const keys[] = {"Escape", "space", "Return", "a", "Left", "Up", "F1", "Tab"};
-            const std::string key = keys[pick(0, 7)];
+            static const char* const keys[] = {"Escape", "space", "Return", "a",  "Left",
+                                               "Up",     "F1",    "Tab",    "1", "BackSpace"};
+            const std::string key = keys[pick(0, 9)];
             game.key(key);
             return "key " + key;
         }
@@ -85,6 +95,8 @@ TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
     const auto deadline = std::chrono::steady_clock::now() + Budget;
     int runs = 0;
     int actions = 0;
+    std::size_t levelFrames = 0; // level one prints one line per frame
+    std::size_t drives = 0;
     unsigned seed = 20261215;
     while (std::chrono::steady_clock::now() < deadline)
     {
@@ -102,6 +114,11 @@ TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
         const auto status = game.waitForExit(30s);
         ASSERT_TRUE(status) << "run " << runs << " (seed " << seed - 1 << ") did not end";
         EXPECT_EQ(*status, 0) << "run " << runs << " (seed " << seed - 1 << ")";
+        for (const auto& line : game.lines())
+        {
+            levelFrames += line.find(" | ") != std::string::npos ? 1 : 0;
+            drives += line == "Changing scene to LevelOne" || line == "Changing scene to DebugLevelScene" ? 1 : 0;
+        }
         for (const auto& line : game.process().stderrLines())
         {
             EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
@@ -110,7 +127,8 @@ TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
         if (HasFailure())
             break;
     }
-    std::cout << "random play: " << runs << " runs, " << actions << " actions" << std::endl;
+    std::cout << "random play: " << runs << " runs, " << actions << " actions, " << drives << " drives started, " << levelFrames << " frames of level one"
+              << std::endl;
 }
 
 TEST(Soak, MemoryStaysFlatOverALongDrive)
