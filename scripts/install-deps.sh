@@ -1,14 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, when any is missing.
+# Installs the Debian packages a task needs, when any is missing.
+#
+#   scripts/install-deps.sh [game|test|release] ...     (default: game)
+#
+#   game     build and play the game on Debian's SFML
+#   test     everything the test command runs: both SFML versions, the window manager
+#            tests, the packaging and the Windows build under Wine
+#   release  what scripts/release.sh needs to make the .deb and the Windows zip
 set -euo pipefail
 
-packages=(
+game=(
   g++ cmake make pkg-config
   libsfml-dev libx11-dev libgl1-mesa-dri
-  fonts-dotgothic16
+  fonts-dotgothic16 python3 python3-fonttools
+)
+# SFML 2.6 built from source: its system, window and graphics modules.
+sfml_source=(
+  libfreetype-dev libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libgl-dev
+)
+# The Windows build: MinGW-w64 (the posix thread model, for std::thread) and Wine to run it.
+windows=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 zip unzip
+)
+release=(
+  "${game[@]}" "${sfml_source[@]}" "${windows[@]}"
+  dpkg-dev fakeroot lintian desktop-file-utils file
+)
+test=(
+  "${release[@]}"
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick valgrind
+  openbox wmctrl libxfixes-dev
 )
+
+packages=()
+for group in "${@:-game}"; do
+  case "$group" in
+    game) packages+=("${game[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    release) packages+=("${release[@]}") ;;
+    *) echo "install-deps: unknown group '$group' (game, test or release)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer), warnings as errors, and runs every test in a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_WERROR=ON -DFUELRUN_BENCH=ON
