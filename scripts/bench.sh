@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" != "--in-xvfb" ]; then
-  scripts/install-deps.sh
+  scripts/install-deps.sh test
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
   cmake --build build-bench -j"$(nproc)" --target fuel-run frame-rate-bench hot-paths-bench startup-bench startup-probe
   exec scripts/with-xvfb.sh "$0" --in-xvfb
