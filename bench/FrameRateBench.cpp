@@ -333,6 +333,7 @@ int main(int argc, char** argv)
         std::fprintf(report, "frame-rate-bench: cannot open a window\n");
         return 1;
     }
+    startCountingDraws();
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::fprintf(report, "renderer: %s\n", renderer != nullptr ? renderer : "unknown");
     std::fprintf(report, "game console lines went to %s\n", consoleDescription(options.console).c_str());
@@ -391,10 +392,12 @@ int main(int argc, char** argv)
     }
     for (const std::string& name : bench.scenesLeftEarly())
         std::fprintf(report, "warning: %s switched away during a timed run\n", name.c_str());
-    if (drawCallCount() == 0)
-        std::fprintf(report, "warning: no draw call was counted; the draws column means nothing\n");
     std::fprintf(report, "peak resident memory (%s): %ld KiB\n",
                  options.only.empty() ? "game and bare together" : options.only.c_str(), peakResidentKiB());
+    // A bench that counted nothing compared loops it could not see: fail rather than print a table of zeros.
+    const bool countedDraws = drawCallCount() > 0;
+    if (!countedDraws)
+        std::fprintf(report, "error: no draw call was counted; the draws column means nothing\n");
     std::fclose(report);
-    return 0;
+    return countedDraws ? 0 : 1;
 }

@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), warnings as errors, and runs every test in a private Xvfb.
+# Installs what is missing, then builds and runs every test, warnings as errors:
+#   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks),
+#   - the whole suite on Debian's SFML 2.5.1 with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
+started=$SECONDS
+took() { echo "== $1 took $((SECONDS - $2)) s"; }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_WERROR=ON -DFUELRUN_BENCH=ON
-cmake --build build -j"$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
+step=$SECONDS
+cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_BENCH=ON
+cmake --build build-sfml26 -j"$jobs"
+took "build on SFML 2.6.2" "$step"
+step=$SECONDS
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
+took "sanitizer build on SFML 2.5.1" "$step"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "== tests, plain build"
-scripts/with-xvfb.sh ctest --test-dir build -j"$jobs" --output-on-failure
-echo "== tests, sanitizer build"
+echo "== tests, SFML 2.6.2"
+step=$SECONDS
+scripts/with-xvfb.sh ctest --test-dir build-sfml26 -j"$jobs" --output-on-failure
+took "tests on SFML 2.6.2" "$step"
+echo "== tests, SFML 2.5.1 with sanitizers"
+step=$SECONDS
 scripts/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
+took "sanitizer tests on SFML 2.5.1" "$step"
+took "the whole test command" "$started"
 echo "== all tests passed"

@@ -1,0 +1,52 @@
+# Every outside library the game builds against is chosen here, and only here.
+#
+#   FUELRUN_SFML=system   SFML as installed on this machine (Debian 12: 2.5.1), the default
+#   FUELRUN_SFML=source   SFML 2.6.2 built with the game, static, from its release source
+#
+# The source comes from the release archive beside the project when it is there, so builds
+# need no network; otherwise from SFML's repository at the same tag.
+set(FUELRUN_SFML system CACHE STRING "Where SFML comes from: system or source")
+set_property(CACHE FUELRUN_SFML PROPERTY STRINGS system source)
+
+set(FUELRUN_SFML_SOURCE_VERSION 2.6.2)
+set(FUELRUN_SFML_ARCHIVE "${PROJECT_SOURCE_DIR}/../shared/sfml/SFML-2.6.2.tar.gz" CACHE FILEPATH
+  "SFML release source archive used when present")
+set(FUELRUN_SFML_ARCHIVE_SHA256 b08b0df133ccfaac213fe281467e1a3a52497c08c273f2d677752f0466a11a9b)
+
+if(FUELRUN_SFML STREQUAL "system")
+  find_package(SFML 2.5 COMPONENTS graphics window system REQUIRED)
+  set(FUELRUN_SFML_VERSION "${SFML_VERSION}")
+elseif(FUELRUN_SFML STREQUAL "source")
+  include(FetchContent)
+  if(EXISTS "${FUELRUN_SFML_ARCHIVE}")
+    FetchContent_Declare(sfml
+      URL "${FUELRUN_SFML_ARCHIVE}"
+      URL_HASH SHA256=${FUELRUN_SFML_ARCHIVE_SHA256}
+      DOWNLOAD_EXTRACT_TIMESTAMP ON)
+  else()
+    FetchContent_Declare(sfml
+      GIT_REPOSITORY https://github.com/SFML/SFML.git
+      GIT_TAG ${FUELRUN_SFML_SOURCE_VERSION}
+      GIT_SHALLOW ON)
+  endif()
+  set(BUILD_SHARED_LIBS OFF)
+  set(SFML_BUILD_AUDIO OFF CACHE BOOL "" FORCE)
+  set(SFML_BUILD_NETWORK OFF CACHE BOOL "" FORCE)
+  set(SFML_USE_STATIC_STD_LIBS ${WIN32} CACHE BOOL "" FORCE)
+  FetchContent_GetProperties(sfml)
+  if(NOT sfml_POPULATED)
+    FetchContent_Populate(sfml)
+    # Built only as far as the game needs it, and not installed with the game.
+    add_subdirectory(${sfml_SOURCE_DIR} ${sfml_BINARY_DIR} EXCLUDE_FROM_ALL SYSTEM)
+  endif()
+  set(FUELRUN_SFML_VERSION ${FUELRUN_SFML_SOURCE_VERSION})
+  set(FUELRUN_SFML_LICENSE "${sfml_SOURCE_DIR}/license.md")
+else()
+  message(FATAL_ERROR "FUELRUN_SFML must be system or source, not '${FUELRUN_SFML}'")
+endif()
+message(STATUS "Fuel Run: SFML ${FUELRUN_SFML_VERSION} (${FUELRUN_SFML})")
+
+# The X11 display check runs on Linux only.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  find_package(X11 REQUIRED)
+endif()
