@@ -42,9 +42,11 @@ def as_field_text(text):
 
 
 def from_debian_copyright(text):
-    """Copyright and License of upstream's part (Files: *), with the licence text."""
+    """Copyright and License of upstream's part (Files: *) with the licence text, if any."""
     parts = paragraphs(text)
-    upstream = next(p for p in parts if field(p, "Files") == "*")
+    upstream = next((p for p in parts if field(p, "Files") == "*"), None)
+    if upstream is None or field(upstream, "License") is None:
+        return None
     licence = field(upstream, "License")
     if "\n" not in licence:
         standalone = next((p for p in parts if field(p, "Files") is None and field(p, "License")
@@ -70,10 +72,8 @@ def asset_part(licence_file, data_dir):
         sys.exit(f"copyright.py: {licence_file.name} is the licence of {asset_name}, "
                  f"which is not installed under {data_dir}")
     text = licence_file.read_text(encoding="utf-8")
-    if text.startswith("Format: " + DEP5_FORMAT):
-        holders, licence = from_debian_copyright(text)
-    else:
-        holders, licence = from_plain_licence(text)
+    upstream = from_debian_copyright(text) if text.startswith("Format: " + DEP5_FORMAT) else None
+    holders, licence = upstream or from_plain_licence(text)
     files = " ".join(str(asset.relative_to(data_dir)) for asset in assets)
     return f"Files: {files}\nCopyright: {holders}\nLicense: {licence}\n"
 

@@ -183,15 +183,19 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
     std::string format;
     std::getline(copyright, format);
     EXPECT_EQ(format, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
-    // Every asset licence installed beside it has its part in the copyright file.
-    const std::string copyrightText{std::istreambuf_iterator<char>(copyright), {}};
+    // Every asset licence installed beside it ("jersey.ttf.copyright") has its part there.
+    std::set<std::string> covered;
+    for (std::string line; std::getline(copyright, line);)
+        if (line.rfind("Files:", 0) == 0)
+            for (const auto& file : words(line.substr(6)))
+                covered.insert(fs::path(file).filename().string());
     for (const auto& entry : fs::directory_iterator(root / "usr/share/doc/fuel-run"))
     {
         const std::string name = entry.path().filename().string();
-        if (name == "copyright" || name == "changelog.gz")
-            continue;
-        const std::string asset = entry.path().stem().string();
-        EXPECT_NE(copyrightText.find("\nFiles: assets/" + asset + "\n"), std::string::npos) << name;
+        if (name != "copyright" && name != "changelog.gz")
+        {
+            EXPECT_EQ(covered.count(entry.path().stem().string()), 1u) << name;
+        }
     }
 }
 
