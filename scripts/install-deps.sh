@@ -30,7 +30,7 @@ release=(
 test=(
   "${release[@]}"
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick valgrind
+  xvfb xauth xdotool x11-utils imagemagick valgrind man-db
   openbox wmctrl libxfixes-dev
 )
 
