@@ -183,18 +183,20 @@ TEST(ScreenFlow, HoveringPlayTurnsOnlyThatButtonWhiteWithBlackText)
 {
     Game game;
     reachMenu(game);
+    // White letters on a dark button cover less than half the middle; a lit button more.
+    const Area play = middleOf(PlayButton);
+    const int half = play.width * play.height / 2;
     const sf::Image before = game.screenshot();
-    EXPECT_LT(countIn(before, middleOf(PlayButton), isWhite), 400) << "not lit before the pointer comes";
+    EXPECT_LT(countIn(before, play, isWhite), half) << "not lit before the pointer comes";
 
     hover(game, PlayButton);
     const Spot playMargin{PlayButton.x - 44, PlayButton.y}; // left of the caption, inside the rectangle
     ASSERT_TRUE(game.waitForPixel(playMargin.x, playMargin.y, isWhite));
     const sf::Image lit = game.screenshot();
-    const Area play = middleOf(PlayButton);
-    EXPECT_GT(countIn(lit, play, isWhite), play.width * play.height / 2) << "a white rectangle";
+    EXPECT_GT(countIn(lit, play, isWhite), half) << "a white rectangle";
     EXPECT_GT(countIn(lit, play, isDark), 20) << "with black letters";
     for (const Spot other : {TutorialButton, QuitButton})
-        EXPECT_LT(countIn(lit, middleOf(other), isWhite), 400) << "the other buttons stay dark";
+        EXPECT_LT(countIn(lit, middleOf(other), isWhite), half) << "the other buttons stay dark";
 
     hover(game, Spot{Nowhere.x, Nowhere.y});
     EXPECT_TRUE(game.waitForPixel(playMargin.x, playMargin.y, [](sf::Color c) { return !isWhite(c); }))
