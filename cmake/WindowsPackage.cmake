@@ -1,6 +1,6 @@
 # The Windows release: a folder to unzip anywhere, fuel-run.exe started in it.
 #
-#   fuel-run.exe        a console program, runtimes and SFML linked in
+#   fuel-run.exe        a console program, runtimes and SFML linked in, stripped
 #   assets/             the pictures and the font, as the build folder holds them
 #   licences/           SFML's (zlib) and the font's
 #   README.txt          how to start it
@@ -18,4 +18,5 @@ set(CPACK_PACKAGE_NAME fuel-run)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME fuel-run-${PROJECT_VERSION}-windows-x64)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON) # symbols are half the program's size; build-windows/ keeps them
 include(CPack)
