@@ -1,7 +1,6 @@
 #include "DrawCounter.hpp"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 #include <dlfcn.h>
 
 #include <cstring>
@@ -11,49 +10,37 @@ namespace
 std::uint64_t calls = 0;
 
 using DrawArrays = void (*)(GLenum, GLint, GLsizei);
-using ProcAddress = void (*(*)(const GLubyte*))();
 
-template <typename Function>
-Function nextDefinition(const char* name)
+DrawArrays driverDrawArrays = nullptr;
+
+DrawArrays nextDrawArrays()
 {
-    Function function = nullptr;
-    void* symbol = dlsym(RTLD_NEXT, name);
+    DrawArrays function = nullptr;
+    void* symbol = dlsym(RTLD_NEXT, "glDrawArrays");
     std::memcpy(&function, &symbol, sizeof function);
     return function;
 }
-
-DrawArrays driverDrawArrays()
-{
-    static const DrawArrays driver = nextDefinition<DrawArrays>("glDrawArrays");
-    return driver;
-}
-
-// SFML 2.5 calls glDrawArrays by name; SFML 2.6 asks GLX for its address instead. The
-// executable exports both definitions, so either way SFML's draws land here first.
-void (*procAddress(const GLubyte* name, const char* which))()
-{
-    if (std::strcmp(reinterpret_cast<const char*>(name), "glDrawArrays") == 0)
-        return reinterpret_cast<void (*)()>(&glDrawArrays);
-    static const ProcAddress glx = nextDefinition<ProcAddress>("glXGetProcAddress");
-    static const ProcAddress glxArb = nextDefinition<ProcAddress>("glXGetProcAddressARB");
-    return std::strcmp(which, "glXGetProcAddress") == 0 ? glx(name) : glxArb(name);
-}
 } // namespace
 
+// SFML 2.6 built static loads its OpenGL functions itself into these pointers, once per process.
+extern "C" DrawArrays sf_glad_glDrawArrays __attribute__((weak));
+
+// SFML 2.5 calls glDrawArrays by name: the executable exports this definition, so those
+// calls land here first and go on to the driver.
 extern "C" void glDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
     ++calls;
-    driverDrawArrays()(mode, first, count);
+    if (driverDrawArrays == nullptr)
+        driverDrawArrays = nextDrawArrays();
+    driverDrawArrays(mode, first, count);
 }
 
-extern "C" void (*glXGetProcAddress(const GLubyte* name))()
+void startCountingDraws()
 {
-    return procAddress(name, "glXGetProcAddress");
-}
-
-extern "C" void (*glXGetProcAddressARB(const GLubyte* name))()
-{
-    return procAddress(name, "glXGetProcAddressARB");
+    if (&sf_glad_glDrawArrays == nullptr || sf_glad_glDrawArrays == nullptr || sf_glad_glDrawArrays == &glDrawArrays)
+        return;
+    driverDrawArrays = sf_glad_glDrawArrays;
+    sf_glad_glDrawArrays = &glDrawArrays;
 }
 
 std::uint64_t drawCallCount()

@@ -333,6 +333,7 @@ int main(int argc, char** argv)
         std::fprintf(report, "frame-rate-bench: cannot open a window\n");
         return 1;
     }
+    startCountingDraws();
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::fprintf(report, "renderer: %s\n", renderer != nullptr ? renderer : "unknown");
     std::fprintf(report, "game console lines went to %s\n", consoleDescription(options.console).c_str());

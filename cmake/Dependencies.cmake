@@ -21,7 +21,8 @@ elseif(FUELRUN_SFML STREQUAL "source")
   if(EXISTS "${FUELRUN_SFML_ARCHIVE}")
     FetchContent_Declare(sfml
       URL "${FUELRUN_SFML_ARCHIVE}"
-      URL_HASH SHA256=${FUELRUN_SFML_ARCHIVE_SHA256})
+      URL_HASH SHA256=${FUELRUN_SFML_ARCHIVE_SHA256}
+      DOWNLOAD_EXTRACT_TIMESTAMP ON)
   else()
     FetchContent_Declare(sfml
       GIT_REPOSITORY https://github.com/SFML/SFML.git

@@ -7,7 +7,9 @@
 #
 #   cpack --config build-windows/CPackConfig.cmake  ->  build-windows/package/fuel-run-<version>-windows-x64.zip
 install(TARGETS fuel-run RUNTIME DESTINATION .)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION assets PATTERN icon.png EXCLUDE)
+get_filename_component(font_licence_name ${FUELRUN_FONT_LICENSE} NAME)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION assets
+  PATTERN icon.png EXCLUDE PATTERN ${font_licence_name} EXCLUDE)
 install(FILES ${FUELRUN_SFML_LICENSE} DESTINATION licences RENAME SFML.txt)
 install(FILES ${FUELRUN_FONT_LICENSE} DESTINATION licences RENAME jersey.ttf.txt)
 configure_file(packaging/windows-README.txt.in ${CMAKE_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)

@@ -100,7 +100,8 @@ for round in $(seq "$rounds"); do
   fi
   for build in "${order[@]}"; do
     IFS='|' read -r name folder command <<<"$build"
-    read -r n t < <(drive "$folder" "$command")
+    read -r n t < <(drive "$folder" "$command") || true
+    [ "${n:-0}" -gt 0 ] || { echo "bench-windows: no frames from $name" >&2; exit 1; }
     frames[$name]=$((${frames[$name]:-0} + n))
     total[$name]=$(awk -v a="${total[$name]:-0}" -v b="$t" 'BEGIN { printf "%.6f", a + b }')
     per_round[$name]+=" $(fps "$n" "$t")"

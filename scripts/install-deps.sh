@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs, when any is missing.
+# Installs the Debian packages a task needs, when any is missing, and fetches the game's
+# font from the npm registry (pinned in tools/font/package-lock.json) when it is missing.
 #
 #   scripts/install-deps.sh [game|test|release] ...     (default: game)
 #
@@ -12,7 +13,7 @@ set -euo pipefail
 game=(
   g++ cmake make pkg-config
   libsfml-dev libx11-dev libgl1-mesa-dri
-  fonts-dotgothic16 python3 python3-fonttools
+  python3 python3-fonttools npm
 )
 # SFML 2.6 built from source: its system, window and graphics modules.
 sfml_source=(
@@ -29,7 +30,7 @@ release=(
 test=(
   "${release[@]}"
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick valgrind
+  xvfb xauth xdotool x11-utils imagemagick valgrind man-db
   openbox wmctrl libxfixes-dev
 )
 
@@ -45,14 +46,26 @@ done
 
 missing=()
 for package in "${packages[@]}"; do
+  # A Node.js from elsewhere (NodeSource) brings its own npm and conflicts with Debian's.
+  if [ "$package" = npm ] && command -v npm >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Every group builds the game, so every group needs its font. Fetched again only when the
+# pinned version changes; CMake converts it, offline.
+font="$(cd "$(dirname "$0")/.." && pwd)/tools/font"
+fetched="$font/node_modules/.package-lock.json"
+if [ ! -e "$fetched" ] || [ "$font/package-lock.json" -nt "$fetched" ]; then
+  echo "Fetching the game's font (tools/font/package-lock.json)"
+  npm ci --prefix "$font" --no-audit --no-fund --ignore-scripts
+fi

@@ -1,27 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), warnings as errors, and runs every test in a private Xvfb.
-# The Windows build is cross-compiled too; its unit tests and its zip run under Wine.
+# Installs what is missing, then builds and runs every test, warnings as errors:
+#   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks),
+#   - the whole suite on Debian's SFML 2.5.1 with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   - the Windows build, cross-compiled: its unit tests under Wine, and its zip under Wine
+#     through the end-to-end tests of the plain build.
+# Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
+started=$SECONDS
+took() { echo "== $1 took $((SECONDS - $2)) s"; }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_WERROR=ON -DFUELRUN_BENCH=ON
-cmake --build build -j"$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
+step=$SECONDS
+cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_BENCH=ON
+cmake --build build-sfml26 -j"$jobs"
+took "build on SFML 2.6.2" "$step"
+step=$SECONDS
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
-
-echo "== Windows build: cross-compiled with MinGW-w64, the zip, the unit tests"
-windows_zip=$(scripts/build-windows.sh --with-tests | tail -n 1)
+took "sanitizer build on SFML 2.5.1" "$step"
+step=$SECONDS
+windows_zip=$(scripts/build-windows.sh --with-tests build-windows/dist | tail -n 1)
+took "Windows build" "$step"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== unit tests, Windows build under Wine"
+step=$SECONDS
 (cd build-windows && ../scripts/with-xvfb.sh ../scripts/wine.sh tests/unit-tests.exe)
-echo "== tests, plain build (the Windows zip under Wine too)"
-FUELRUN_WINDOWS_GAME="$windows_zip" scripts/with-xvfb.sh ctest --test-dir build -j"$jobs" --output-on-failure
-echo "== tests, sanitizer build"
+took "Windows unit tests under Wine" "$step"
+echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
+step=$SECONDS
+FUELRUN_WINDOWS_GAME="$windows_zip" scripts/with-xvfb.sh ctest --test-dir build-sfml26 -j"$jobs" --output-on-failure
+took "tests on SFML 2.6.2" "$step"
+echo "== tests, SFML 2.5.1 with sanitizers"
+step=$SECONDS
 scripts/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
+took "sanitizer tests on SFML 2.5.1" "$step"
+took "the whole test command" "$started"
 echo "== all tests passed"

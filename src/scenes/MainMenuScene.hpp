@@ -6,6 +6,9 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
+#include <array>
+#include <functional>
+
 // The hub: title and the three buttons "Tutorial", "Play" and "Quit". It reacts to the
 // mouse only; Escape here is the frame loop's business.
 class MainMenuScene : public Scene
@@ -20,6 +23,12 @@ public:
 
     void startTutorial();
     void startLevelOne();
+
+    // Read-only view for tests: the buttons from top to bottom.
+    std::array<std::reference_wrapper<const Button>, 3> getButtons() const
+    {
+        return {tutorialButton, playButton, quitButton};
+    }
 
 private:
     sf::Texture backgroundTexture;

@@ -19,6 +19,10 @@ public:
     void render(sf::RenderWindow& window) override;
     void handleEvent(const sf::Event& event) override;
 
+    // Read-only views for tests.
+    const Label& getTitle() const { return title; }
+    const Button& getReturnButton() const { return returnButton; }
+
 private:
     sf::Texture wallTexture;
     sf::RectangleShape background;

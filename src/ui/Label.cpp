@@ -1,5 +1,7 @@
 #include "ui/Label.hpp"
 
+#include "app/SfmlCompat.hpp"
+
 #include <SFML/Graphics/Font.hpp>
 
 #include <iostream>
@@ -18,7 +20,7 @@ const sf::Font& gameFont()
         std::cout << "Loading font..." << std::endl;
         fontLoaded = true;
         font.loadFromFile(FontPath); // a missing font leaves every text invisible, nothing worse
-        // SFML 2.5 has no sf::Font::setSmooth; its glyph pages are always smoothed.
+        sfml_compat::makeGlyphsCrisp(font);
     }
     return font;
 }

@@ -1,5 +1,7 @@
 #include "ui/Label.hpp"
 
+#include "app/SfmlCompat.hpp"
+
 #include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,15 @@ TEST(Label, SizeThirtyTwoWhiteInTheGameFont)
     EXPECT_EQ(label.getText().getOutlineThickness(), 0.f);
     ASSERT_NE(label.getText().getFont(), nullptr);
     EXPECT_GT(label.getGlobalBounds().width, 0.f); // the font really loaded
+}
+
+TEST(Label, GameFontGlyphsAreNotSmoothed)
+{
+    const Label label("Fuel", {10.f, 20.f}, false, false);
+    const auto smoothing = sfml_compat::glyphSmoothing(*label.getText().getFont());
+    if (!smoothing)
+        GTEST_SKIP() << "this SFML (before 2.6) always smooths glyph pages and cannot say so";
+    EXPECT_FALSE(*smoothing);
 }
 
 TEST(Label, CentredLabelStaysCentredThroughTextAndPositionChanges)

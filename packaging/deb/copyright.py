@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes the package's machine-readable copyright file to standard output.
+
+    copyright.py GAME_COPYRIGHT DOC_DIR DATA_DIR
+
+GAME_COPYRIGHT is the game's own part. Every other file in DOC_DIR named
+"<asset>.<suffix>" (say jersey.ttf.copyright) is the licence of the file called
+<asset> under DATA_DIR, and becomes a part of its own. Such a licence may be a
+Debian copyright file (its upstream part is taken over) or plain licence text.
+"""
+import os
+import re
+import sys
+from pathlib import Path
+
+DEP5_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/"
+PACKAGE_DOCS = {"copyright", "changelog.gz", "changelog.Debian.gz"}
+
+
+def paragraphs(text):
+    """DEP-5 paragraphs as lists of (field, value) with continuation lines kept."""
+    result = []
+    for block in re.split(r"\n\s*\n", text.strip()):
+        fields = []
+        for line in block.splitlines():
+            if line[:1] in (" ", "\t") and fields:
+                fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line)
+            elif ":" in line:
+                name, value = line.split(":", 1)
+                fields.append((name.strip(), value.strip()))
+        result.append(fields)
+    return result
+
+
+def field(paragraph, name):
+    return next((value for key, value in paragraph if key.lower() == name.lower()), None)
+
+
+def as_field_text(text):
+    lines = [line.rstrip() for line in text.strip("\n").splitlines()]
+    return "\n".join(" " + line if line.strip() else " ." for line in lines)
+
+
+def from_debian_copyright(text):
+    """Copyright and License of upstream's part (Files: *) with the licence text, if any."""
+    parts = paragraphs(text)
+    upstream = next((p for p in parts if field(p, "Files") == "*"), None)
+    if upstream is None or field(upstream, "License") is None:
+        return None
+    licence = field(upstream, "License")
+    if "\n" not in licence:
+        standalone = next((p for p in parts if field(p, "Files") is None and field(p, "License")
+                           and field(p, "License").split("\n", 1)[0].strip() == licence), None)
+        if standalone:
+            licence = field(standalone, "License")
+    return field(upstream, "Copyright"), licence
+
+
+def from_plain_licence(text):
+    notice = re.compile(r"\s*Copyright\b\s*(?:\(c\)|©)?\s*", re.IGNORECASE)
+    holders = [notice.sub("", line, count=1).strip() for line in text.splitlines() if notice.match(line)]
+    name = "OFL-1.1" if re.search(r"SIL Open Font License,? Version 1\.1", text) else "other"
+    return "\n ".join(holders) or "see the licence text", name + "\n" + as_field_text(text)
+
+
+def asset_part(licence_file, data_dir):
+    asset_name = licence_file.name.rsplit(".", 1)[0]
+    # Not rglob: a font linked to its Debian package dangles in the staging folder.
+    assets = sorted(Path(folder, asset_name) for folder, dirs, files in os.walk(data_dir)
+                    if asset_name in files)
+    if not assets:
+        sys.exit(f"copyright.py: {licence_file.name} is the licence of {asset_name}, "
+                 f"which is not installed under {data_dir}")
+    text = licence_file.read_text(encoding="utf-8")
+    upstream = from_debian_copyright(text) if text.startswith("Format: " + DEP5_FORMAT) else None
+    holders, licence = upstream or from_plain_licence(text)
+    files = " ".join(str(asset.relative_to(data_dir)) for asset in assets)
+    return f"Files: {files}\nCopyright: {holders}\nLicense: {licence}\n"
+
+
+def main(game_copyright, doc_dir, data_dir):
+    parts = [Path(game_copyright).read_text(encoding="utf-8").rstrip("\n") + "\n"]
+    for licence_file in sorted(Path(doc_dir).iterdir()):
+        if licence_file.name not in PACKAGE_DOCS and licence_file.is_file():
+            parts.append(asset_part(licence_file, Path(data_dir)))
+    sys.stdout.write("\n".join(parts))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])

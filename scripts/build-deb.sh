@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a Release build installed under /usr.
+#
+#   scripts/build-deb.sh [BUILD_DIR [DIST_DIR]]      (default: build-deb and dist)
+#
+# Writes DIST_DIR/fuel-run_<version>_<arch>.deb and prints its path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath -m "${1:-build-deb}")
+dist=$(realpath -m "${2:-dist}")
+scripts/install-deps.sh release
+
+version=$(sed -n 's/^project(FuelRun VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "build-deb: no project version in CMakeLists.txt" >&2; exit 1; }
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+# The last commit's time stamps the changelog and every file, so a rebuild gives the same package.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+export SOURCE_DATE_EPOCH
+
+# Debian's hardening flags; games go in /usr/games and their data in /usr/share/games.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+data_dir=share/games/fuel-run
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFUELRUN_TESTS=OFF -DFUELRUN_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+  -DFUELRUN_INSTALL_DATA="$data_dir"
+cmake --build "$build" -j"$(nproc)"
+
+work="$build/deb"
+root="$work/debian/fuel-run"
+rm -rf "$work"
+mkdir -p "$work/debian"
+DESTDIR="$root" cmake --install "$build" >/dev/null
+chmod -R u=rwX,go=rX "$root"
+elves=()
+while IFS= read -r -d '' file; do
+  [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] && elves+=("${file#"$work/"}")
+done < <(find "$root" -type f -perm -u+x -print0)
+(cd "$work" && strip --remove-section=.comment --remove-section=.note "${elves[@]}")
+data="$root/usr/$data_dir"
+doc="$root/usr/share/doc/fuel-run"
+
+# A font that is a file of an installed Debian package is used from that package.
+font_depends=()
+while IFS= read -r -d '' font; do
+  while IFS= read -r -d '' candidate; do
+    cmp -s "$font" "$candidate" || continue
+    owner=$(dpkg-query -S "$candidate" 2>/dev/null | sed -n 's/^\([^:, ]*\): .*/\1/p' | head -n1)
+    [ -n "$owner" ] || continue
+    ln -sfn "$(realpath -s -m --relative-to="$(dirname "${font#"$root"}")" "$candidate")" "$font"
+    font_depends+=("$owner")
+    break
+  done < <(find /usr/share/fonts -type f -size "$(stat -c %s "$font")c" -print0 2>/dev/null)
+done < <(find "$data" -type f \( -iname '*.ttf' -o -iname '*.otf' \) -print0)
+
+# Debian's documentation: compressed man pages, a changelog and the copyright file.
+find "$root/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
+maintainer=$(sed -n 's/^Maintainer: //p' packaging/deb/control)
+cat >"$work/debian/changelog" <<EOF
+fuel-run ($version) unstable; urgency=medium
+
+  * Fuel Run $version.
+
+ -- $maintainer  $(date -R -u -d "@$SOURCE_DATE_EPOCH")
+EOF
+gzip -9n <"$work/debian/changelog" >"$doc/changelog.gz"
+python3 packaging/deb/copyright.py packaging/deb/copyright "$doc" "$data" >"$work/copyright"
+mv "$work/copyright" "$doc/copyright"
+chmod 0644 "$doc/changelog.gz" "$doc/copyright"
+
+# The control file, with Depends from the libraries the binaries link.
+cp packaging/deb/control "$work/debian/control"
+(
+  cd "$work"
+  mkdir -p "$root/DEBIAN"
+  dpkg-shlibdeps -Tdebian/substvars "${elves[@]}"
+  echo "font:Depends=$(IFS=,; echo "${font_depends[*]}")" >>debian/substvars
+  dpkg-gencontrol -pfuel-run -P"$root" -Tdebian/substvars
+)
+(cd "$root" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | sort -z | xargs -0 md5sum) \
+  >"$root/DEBIAN/md5sums"
+chmod 0644 "$root/DEBIAN/md5sums"
+
+mkdir -p "$dist"
+package="$dist/fuel-run_${version}_${arch}.deb"
+dpkg-deb --root-owner-group -Zxz --build "$root" "$package" >/dev/null
+echo "$package"

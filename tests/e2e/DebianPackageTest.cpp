@@ -1,0 +1,277 @@
+// The .deb that scripts/build-deb.sh made before these tests (ctest fixture "deb"), unpacked
+// into a throwaway root and started from there.
+
+#include "GameHarness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Output
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// lintian alone can take a while on a busy machine: longer than the harness's run() waits.
+Output runTool(const std::vector<std::string>& argv, Duration timeout = 180s)
+{
+    Process::Options options;
+    options.argv = argv;
+    Process process(options);
+    Output result;
+    result.status = process.waitForExit(timeout).value_or(-1000);
+    for (const auto& line : process.stdoutLines())
+        result.out += line + "\n";
+    for (const auto& line : process.stderrLines())
+        result.err += line + "\n";
+    return result;
+}
+
+Output shell(const std::string& command)
+{
+    return runTool({"/bin/sh", "-c", command});
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string result = "'";
+    for (const char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        result.push_back(word);
+    return result;
+}
+
+// "libc6 (>= 2.34), libx11-6 | libx11-dev" -> {libc6, libx11-6, libx11-dev}
+std::set<std::string> packageNames(const std::string& depends)
+{
+    std::set<std::string> names;
+    static const std::regex name(R"((?:^|[,|])\s*([a-z0-9][a-z0-9+.-]+))");
+    for (auto it = std::sregex_iterator(depends.begin(), depends.end(), name); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1]);
+    return names;
+}
+
+// Packages that own a file, without ":amd64" and the like.
+std::set<std::string> owners(const std::string& pathPattern)
+{
+    std::set<std::string> names;
+    const Output found = shell("dpkg-query -S " + quoted(pathPattern) + " 2>/dev/null | cut -d: -f1");
+    for (const auto& word : words(found.out))
+        names.insert(word.substr(0, word.find(',')));
+    return names;
+}
+
+class DebianPackage : public testing::Test
+{
+protected:
+    struct LinkOut
+    {
+        fs::path link;       // in the package
+        fs::path systemFile; // what it points at once installed
+    };
+
+    static void SetUpTestSuite()
+    {
+        const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).out).at(0);
+        deb = fs::path(FUELRUN_BUILD_DIR) / "dist" / ("fuel-run_" FUELRUN_VERSION "_" + arch + ".deb");
+        root = fs::temp_directory_path() / ("fuelrun-deb-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        unpacked = runTool({"/usr/bin/dpkg-deb", "-x", deb.string(), root.string()}).status == 0;
+        if (unpacked)
+            standInForDependencies();
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(root); }
+
+    void SetUp() override { ASSERT_TRUE(unpacked) << "could not unpack " << deb; }
+
+    // Links out of the package (a font used from its Debian package) dangle in the throwaway
+    // root: point them at this system's file, which installing the dependencies provides.
+    static void standInForDependencies()
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+        {
+            if (!entry.is_symlink() || fs::exists(entry.path()))
+                continue;
+            const fs::path target = (entry.path().parent_path() / fs::read_symlink(entry.path())).lexically_normal();
+            const fs::path systemFile = fs::path("/") / target.lexically_relative(root);
+            linksOut.push_back({entry.path().lexically_relative(root), systemFile});
+            if (fs::exists(systemFile))
+            {
+                fs::create_directories(target.parent_path());
+                fs::create_symlink(systemFile, target);
+            }
+        }
+    }
+
+    static std::string field(const std::string& name)
+    {
+        const Output value = runTool({"/usr/bin/dpkg-deb", "--field", deb.string(), name});
+        return value.out.empty() ? "" : value.out.substr(0, value.out.size() - 1);
+    }
+
+    static inline fs::path deb;
+    static inline fs::path root;
+    static inline bool unpacked = false;
+    static inline std::vector<LinkOut> linksOut;
+};
+
+TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
+{
+    struct Expected
+    {
+        const char* path;
+        fs::perms mode;
+    };
+    constexpr auto executable = static_cast<fs::perms>(0755);
+    constexpr auto data = static_cast<fs::perms>(0644);
+    for (const auto& [path, mode] : {
+             Expected{"usr/games/fuel-run", executable},
+             Expected{"usr/libexec/fuel-run/fuel-run", executable},
+             Expected{"usr/share/games/fuel-run/assets/car-animated.png", data},
+             Expected{"usr/share/games/fuel-run/assets/racing_bg.png", data},
+             Expected{"usr/share/games/fuel-run/assets/Obstacles/Wall.png", data},
+             Expected{"usr/share/applications/fuel-run.desktop", data},
+             Expected{"usr/share/icons/hicolor/64x64/apps/fuel-run.png", data},
+             Expected{"usr/share/man/man6/fuel-run.6.gz", data},
+             Expected{"usr/share/doc/fuel-run/copyright", data},
+             Expected{"usr/share/doc/fuel-run/changelog.gz", data},
+         })
+    {
+        const fs::path file = root / path;
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << path;
+        EXPECT_EQ(fs::status(file).permissions(), mode) << path;
+    }
+    // The font may be the game's own copy or a link to a font package (checked below).
+    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/games/fuel-run/assets/jersey.ttf"));
+
+    const Output binary = runTool({"/usr/bin/file", "-b", (root / "usr/libexec/fuel-run/fuel-run").string()});
+    EXPECT_NE(binary.out.find("ELF"), std::string::npos) << binary.out;
+    EXPECT_NE(binary.out.find(", stripped"), std::string::npos) << binary.out;
+
+    const Output manual = shell("man --warnings -l " + quoted((root / "usr/share/man/man6/fuel-run.6.gz").string()));
+    EXPECT_EQ(manual.status, 0) << manual.err;
+    EXPECT_EQ(manual.err, "");
+    EXPECT_NE(manual.out.find("fuel-run"), std::string::npos);
+
+    std::ifstream copyright(root / "usr/share/doc/fuel-run/copyright");
+    std::string format;
+    std::getline(copyright, format);
+    EXPECT_EQ(format, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    // Every asset licence installed beside it ("jersey.ttf.copyright") has its part there.
+    std::set<std::string> covered;
+    for (std::string line; std::getline(copyright, line);)
+        if (line.rfind("Files:", 0) == 0)
+            for (const auto& file : words(line.substr(6)))
+                covered.insert(fs::path(file).filename().string());
+    for (const auto& entry : fs::directory_iterator(root / "usr/share/doc/fuel-run"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != "copyright" && name != "changelog.gz")
+        {
+            EXPECT_EQ(covered.count(entry.path().stem().string()), 1u) << name;
+        }
+    }
+}
+
+TEST_F(DebianPackage, ControlFieldsNameTheReleaseAndEveryLibraryTheGameLinks)
+{
+    EXPECT_EQ(field("Package"), "fuel-run");
+    EXPECT_EQ(field("Version"), FUELRUN_VERSION);
+    EXPECT_EQ(field("Section"), "games");
+    EXPECT_EQ(field("Priority"), "optional");
+    EXPECT_NE(field("Maintainer"), "");
+    EXPECT_EQ(deb.filename().string(), "fuel-run_" + field("Version") + "_" + field("Architecture") + ".deb");
+
+    const auto depends = packageNames(field("Depends"));
+    const Output needed = shell("objdump -p " + quoted((root / "usr/libexec/fuel-run/fuel-run").string()) +
+                                " | awk '$1 == \"NEEDED\" { print $2 }'");
+    ASSERT_FALSE(words(needed.out).empty()) << needed.err;
+    for (const auto& library : words(needed.out))
+    {
+        const auto providers = owners("*/" + library);
+        ASSERT_FALSE(providers.empty()) << library;
+        EXPECT_TRUE(std::any_of(providers.begin(), providers.end(),
+                                [&](const std::string& name) { return depends.count(name) > 0; }))
+            << library << " comes from " << *providers.begin() << ", which Depends does not name: "
+            << field("Depends");
+    }
+}
+
+TEST_F(DebianPackage, LinksOutOfThePackageLandOnFilesOfItsDependencies)
+{
+    const auto depends = packageNames(field("Depends"));
+    for (const auto& [link, systemFile] : linksOut)
+    {
+        const auto providers = owners(systemFile.string());
+        EXPECT_TRUE(std::any_of(providers.begin(), providers.end(),
+                                [&](const std::string& name) { return depends.count(name) > 0; }))
+            << link << " points at " << systemFile << ", which no package in Depends installs";
+    }
+}
+
+TEST_F(DebianPackage, DesktopEntryIsValidAndNamesTheInstalledLauncherAndIcon)
+{
+    const fs::path entry = root / "usr/share/applications/fuel-run.desktop";
+    const Output validated = runTool({"/usr/bin/desktop-file-validate", entry.string()});
+    EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
+    EXPECT_EQ(validated.out + validated.err, "");
+
+    std::map<std::string, std::string> keys;
+    std::ifstream in(entry);
+    for (std::string line; std::getline(in, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    EXPECT_TRUE(fs::exists(root / "usr/games" / keys["Exec"])) << keys["Exec"];
+    EXPECT_TRUE(fs::exists(root / "usr/share/icons/hicolor/64x64/apps" / (keys["Icon"] + ".png"))) << keys["Icon"];
+}
+
+TEST_F(DebianPackage, LintianReportsNoErrorOrWarning)
+{
+    const Output lintian = runTool({"/usr/bin/lintian", "--fail-on", "error,warning", deb.string()}, 300s);
+    EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
+    EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
+    EXPECT_EQ(lintian.out.find("W: "), std::string::npos) << lintian.out;
+}
+
+TEST_F(DebianPackage, InstalledLauncherStartsTheGameFromAnyFolderAndQuits)
+{
+    Game::Options options;
+    options.executable = (root / "usr/games/fuel-run").string();
+    options.workingDirectory = "/";
+    Game game(options);
+    // On to the menu, whose buttons need the font, and out with Escape.
+    ASSERT_TRUE(game.skipSplashToMenu());
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_TRUE(game.waitForLine("Loading font...", 0s));
+    for (const auto& line : game.process().stderrLines())
+        EXPECT_EQ(line.find("Failed to load"), std::string::npos) << line;
+}
+
+} // namespace
