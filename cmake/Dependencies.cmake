@@ -46,7 +46,21 @@ else()
 endif()
 message(STATUS "Fuel Run: SFML ${FUELRUN_SFML_VERSION} (${FUELRUN_SFML})")
 
-# The X11 display check runs on Linux only.
+# The X11 display check runs on Linux only. On Windows the C and C++ runtimes and the
+# thread library are linked into the program: it needs no DLL that Windows does not have.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_package(X11 REQUIRED)
+elseif(WIN32)
+  add_link_options(-static)
+endif()
+
+# Google Test: Debian's build on Linux; for another target, built from Debian's sources.
+if(FUELRUN_TESTS)
+  if(CMAKE_CROSSCOMPILING)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL SYSTEM)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
 endif()

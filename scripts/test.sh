@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test, warnings as errors:
 #   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks),
-#   - the whole suite on Debian's SFML 2.5.1 with AddressSanitizer and UndefinedBehaviorSanitizer.
+#   - the whole suite on Debian's SFML 2.5.1 with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   - the Windows build, cross-compiled: its unit tests under Wine, and its zip under Wine
+#     through the end-to-end tests of the plain build.
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,13 +20,20 @@ step=$SECONDS
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 took "sanitizer build on SFML 2.5.1" "$step"
+step=$SECONDS
+windows_zip=$(scripts/build-windows.sh --with-tests build-windows/dist | tail -n 1)
+took "Windows build" "$step"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-echo "== tests, SFML 2.6.2"
+echo "== unit tests, Windows build under Wine"
 step=$SECONDS
-scripts/with-xvfb.sh ctest --test-dir build-sfml26 -j"$jobs" --output-on-failure
+(cd build-windows && ../scripts/with-xvfb.sh ../scripts/wine.sh tests/unit-tests.exe)
+took "Windows unit tests under Wine" "$step"
+echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
+step=$SECONDS
+FUELRUN_WINDOWS_GAME="$windows_zip" scripts/with-xvfb.sh ctest --test-dir build-sfml26 -j"$jobs" --output-on-failure
 took "tests on SFML 2.6.2" "$step"
 echo "== tests, SFML 2.5.1 with sanitizers"
 step=$SECONDS

@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.hpp"
 
+#ifndef _WIN32 // Windows: DisplayCheckWindows.cpp
+
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -15,3 +17,5 @@ std::string whyNoDisplay()
     XCloseDisplay(display);
     return {};
 }
+
+#endif

@@ -120,7 +120,11 @@ void Process::readInto(int fd, std::vector<std::string>& lines)
         std::size_t start = 0;
         std::vector<std::string> complete;
         for (std::size_t end; (end = partial.find('\n', start)) != std::string::npos; start = end + 1)
-            complete.push_back(partial.substr(start, end - start));
+        {
+            // A Windows program under Wine ends its lines with "\r\n".
+            const bool carriageReturn = end > start && partial[end - 1] == '\r';
+            complete.push_back(partial.substr(start, end - start - (carriageReturn ? 1 : 0)));
+        }
         partial.erase(0, start);
         if (!complete.empty())
         {

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Frame rate of level one: the Windows build under Wine beside the native Linux builds, all
+# played in turns in one private Xvfb. docs/PERFORMANCE.md says how to read the table.
+#
+#   scripts/bench-windows.sh [ROUNDS [SECONDS]]     default: 6 rounds, 15 seconds of driving each
+#
+# Each round starts every build once (the order turns every round), skips the splash with a
+# key, presses "Play" and lets the car stand for SECONDS. The game prints one line per frame
+# in level one with the frame time it measured; the first 60 frames of a drive are warm-up.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-6}
+seconds=${2:-15}
+
+if [ -z "${FUELRUN_BENCH_IN_XVFB:-}" ]; then
+  scripts/install-deps.sh test
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
+  cmake --build build-bench -j"$(nproc)" --target fuel-run
+  cmake -S . -B build-bench-sfml-source -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_TESTS=OFF
+  cmake --build build-bench-sfml-source -j"$(nproc)" --target fuel-run
+  zip=$(scripts/build-windows.sh | tail -n 1)
+  rm -rf build-windows/bench && mkdir -p build-windows/bench
+  unzip -q "$zip" -d build-windows/bench
+  FUELRUN_BENCH_IN_XVFB=1 exec scripts/with-xvfb.sh "$0" "$rounds" "$seconds"
+fi
+
+WINEPREFIX=$(scripts/wine-prefix.sh)
+export WINEPREFIX WINEDEBUG=-all
+windows_folder=$(dirname "$(find build-windows/bench -name fuel-run.exe)")
+
+# name | folder to start in | command
+builds=(
+  "Linux, SFML 2.5.1 (Debian)|build-bench|./fuel-run"
+  "Linux, SFML 2.6.2 (static)|build-bench-sfml-source|./fuel-run"
+  "Windows under Wine 8.0, SFML 2.6.2 (static)|$windows_folder|/usr/lib/wine/wine64 fuel-run.exe"
+)
+
+wait_for_line() { # file, line
+  for _ in $(seq 600); do
+    tr -d '\r' <"$1" | grep -qxF "$2" && return 0
+    sleep 0.1
+  done
+  echo "bench-windows: no line '$2'" >&2
+  return 1
+}
+
+game_window() {
+  for _ in $(seq 600); do
+    xdotool search --name '^SFML Game$' 2>/dev/null | head -n 1 | grep . && return 0
+    sleep 0.1
+  done
+  echo "bench-windows: no game window" >&2
+  return 1
+}
+
+# Frames after the warm-up, until the drive ends: count and the sum of their frame times.
+frames_of_level_one() {
+  tr -d '\r' <"$1" | awk -F' [|] ' '
+    $0 == "Changing scene to LevelOne" { driving = 1; next }
+    driving && /^Changing scene/ { exit }
+    driving && NF == 2 && ++n > 60 { frames++; total += $2 }
+    END { printf "%d %.6f\n", frames, total }'
+}
+
+drive() { # folder, command
+  local folder=$1 command=$2 log pid window
+  log=$(mktemp)
+  (cd "$folder" && exec $command) >"$log" 2>/dev/null &
+  pid=$!
+  wait_for_line "$log" "Changing scene to StudioSplashScreenScene"
+  window=$(game_window)
+  xdotool mousemove --window "$window" 20 650
+  sleep 1
+  xdotool key space
+  wait_for_line "$log" "Changing scene to MainMenu"
+  xdotool mousemove --window "$window" 202 266
+  sleep 0.3
+  xdotool click 1
+  wait_for_line "$log" "Changing scene to LevelOne"
+  sleep "$seconds"
+  xdotool key Escape
+  sleep 0.5
+  xdotool key Escape
+  wait "$pid"
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  frames_of_level_one "$log"
+  rm -f "$log"
+}
+
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+fps() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.1f", (t > 0 ? n / t : 0) }'; }
+
+echo "load average (1, 5, 15 min) at start: $(loadavg)"
+declare -A frames total per_round
+for round in $(seq "$rounds"); do
+  order=("${builds[@]}")
+  if [ $((round % 2)) -eq 0 ]; then
+    order=()
+    for ((i = ${#builds[@]} - 1; i >= 0; i--)); do order+=("${builds[i]}"); done
+  fi
+  for build in "${order[@]}"; do
+    IFS='|' read -r name folder command <<<"$build"
+    read -r n t < <(drive "$folder" "$command") || true
+    [ "${n:-0}" -gt 0 ] || { echo "bench-windows: no frames from $name" >&2; exit 1; }
+    frames[$name]=$((${frames[$name]:-0} + n))
+    total[$name]=$(awk -v a="${total[$name]:-0}" -v b="$t" 'BEGIN { printf "%.6f", a + b }')
+    per_round[$name]+=" $(fps "$n" "$t")"
+    echo "round $round: $name: $n frames, $(fps "$n" "$t") fps"
+  done
+done
+
+echo
+echo "| build | frames | fps | each round (fps) |"
+echo "|---|---|---|---|"
+for build in "${builds[@]}"; do
+  IFS='|' read -r name _ _ <<<"$build"
+  echo "| $name | ${frames[$name]} | $(fps "${frames[$name]}" "${total[$name]}") |${per_round[$name]} |"
+done
+echo "load average (1, 5, 15 min) at the end: $(loadavg)"
