@@ -15,15 +15,8 @@ lintian --info --fail-on error,warning "$deb" 2> >(grep -v 'running with root pr
 echo "lintian: no error and no warning"
 
 echo "== Windows zip"
-# scripts/build-windows.sh builds the Windows version and writes its zip into dist/.
-version=$(dpkg-deb --field "$deb" Version)
-if [ -x scripts/build-windows.sh ]; then
-  scripts/build-windows.sh
-  zip="dist/fuel-run-$version-windows-x64.zip"
-  [ -f "$zip" ] || { echo "release: scripts/build-windows.sh did not write $zip" >&2; exit 1; }
-else
-  echo "release: no scripts/build-windows.sh (or not executable): no Windows zip this time" >&2
-fi
+zip=$(scripts/build-windows.sh dist | tail -n1)
+echo "$zip"
 
 echo "== dist/"
 ls -l dist
