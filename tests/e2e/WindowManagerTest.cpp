@@ -101,6 +101,11 @@ struct CloseCase
     const char* scene;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.title;
+}
+
 class WindowManagerClose : public ::testing::TestWithParam<CloseCase>
 {
 };
@@ -146,6 +151,11 @@ struct Interruption
     std::function<void(Desk&)> interrupt; // asserts that it took effect
     std::function<void(Desk&)> resume;
 };
+
+void PrintTo(const Interruption& c, std::ostream* out)
+{
+    *out << c.title;
+}
 
 } // namespace
 
