@@ -47,12 +47,14 @@ int main()
 {
     const Milestones milestones;
     milestones.mark("main entered");
-    if (!whyNoDisplay().empty())
+    DisplayCheck display;
+    if (!display.failure().empty())
         return 1;
     milestones.mark("display checked");
 
     sf::RenderWindow window;
     window.create(sf::VideoMode(405, 720, 32), "SFML Game", sf::Style::None);
+    display.release();
     window.setMouseCursorVisible(true);
     window.setMouseCursorGrabbed(true);
     milestones.mark("window open");

@@ -31,7 +31,10 @@ cleanup() {
 trap cleanup EXIT
 
 # ---------------------------------------------------------------- display and game
-Xvfb -displayfd 5 -screen 0 800x800x24 -nolisten tcp -noreset 5>"$work/display" >/dev/null 2>&1 &
+# A server in its default configuration, as players have it: it resets when its last client
+# leaves, so nothing of ours connects before the game's first console line (its window is
+# open by then).
+Xvfb -displayfd 5 -screen 0 800x800x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
@@ -40,6 +43,13 @@ export DISPLAY=":$(head -n1 "$work/display")"
 (cd "$build" && exec ./fuel-run) >"$log" 2>"$work/errors.log" &
 game=$!
 started=$(date +%s.%N)
+
+for _ in $(seq 200); do
+  [ -s "$log" ] && break
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.05
+done
+[ -s "$log" ] || { echo "screenshots: the game did not start: $(tail -n1 "$work/errors.log")" >&2; exit 1; }
 
 window=""
 for _ in $(seq 200); do

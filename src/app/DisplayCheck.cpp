@@ -6,16 +6,38 @@
 
 #include <cstdlib>
 
-std::string whyNoDisplay()
+struct DisplayCheck::Connection
+{
+    explicit Connection(::Display* display) : display(display) {}
+    ~Connection() { XCloseDisplay(display); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    ::Display* const display;
+};
+
+DisplayCheck::DisplayCheck()
 {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
-        return "the DISPLAY environment variable is not set";
+    {
+        reason = "the DISPLAY environment variable is not set";
+        return;
+    }
     ::Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        return std::string("cannot connect to X display \"") + name + "\"";
-    XCloseDisplay(display);
-    return {};
+    {
+        reason = std::string("cannot connect to X display \"") + name + "\"";
+        return;
+    }
+    connection = std::make_unique<Connection>(display);
+}
+
+DisplayCheck::~DisplayCheck() = default;
+
+void DisplayCheck::release()
+{
+    connection.reset();
 }
 
 #endif

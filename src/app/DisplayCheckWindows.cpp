@@ -66,10 +66,9 @@ private:
     HGLRC context;
     bool current = false;
 };
-} // namespace
 
 // The same steps SFML takes for its window, on a hidden window of our own.
-std::string whyNoDisplay()
+std::string whyNoOpenGlWindow()
 {
     const WindowHandle window(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                               GetModuleHandleW(nullptr), nullptr));
@@ -96,5 +95,17 @@ std::string whyNoDisplay()
         return "the OpenGL driver does not say its version";
     return {};
 }
+} // namespace
+
+// Nothing to hold on Windows: the check's window and context are gone before SFML makes its own.
+struct DisplayCheck::Connection
+{
+};
+
+DisplayCheck::DisplayCheck() : reason(whyNoOpenGlWindow()) {}
+
+DisplayCheck::~DisplayCheck() = default;
+
+void DisplayCheck::release() {}
 
 #endif

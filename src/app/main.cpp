@@ -22,13 +22,15 @@ int main()
     const sf::Vector2u RESOLUTION(405, 720);
 
     // SFML aborts when it cannot reach a display; ask first and fail with a reason.
-    if (const std::string why = whyNoDisplay(); !why.empty())
-        return failToOpen(why);
+    DisplayCheck display;
+    if (!display.failure().empty())
+        return failToOpen(display.failure());
 
     sf::RenderWindow GAME_WINDOW;
     GAME_WINDOW.create(sf::VideoMode(RESOLUTION.x, RESOLUTION.y, 32), "SFML Game", sf::Style::None);
     if (!GAME_WINDOW.isOpen())
         return failToOpen("the window system refused to create it");
+    display.release();
     GAME_WINDOW.setMouseCursorVisible(true);
     GAME_WINDOW.setMouseCursorGrabbed(true);
 

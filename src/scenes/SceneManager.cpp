@@ -46,7 +46,10 @@ void SceneManager::applyPendingChange()
     if (!changePending)
         return;
     changePending = false;
-    const auto found = scenes.find(pendingSceneName);
+    // A scene may ask for another switch while this one runs; that request waits for the
+    // next frame and must not rename the scene being built here.
+    const std::string name = pendingSceneName;
+    const auto found = scenes.find(name);
     if (found == scenes.end())
         return; // the game was shut down after the request: nothing to switch to
     const SceneFactory factory = found->second;
@@ -58,8 +61,11 @@ void SceneManager::applyPendingChange()
     }
     if (shutDown)
         return;
-    currentScene = factory(); // the old scene is destroyed only after the new one is built
-    currentSceneName = pendingSceneName;
+    std::unique_ptr<Scene> built = factory();
+    if (shutDown)
+        return; // shut down from the new scene's constructor: it never becomes current
+    currentScene = std::move(built); // the old scene is destroyed only after the new one is built
+    currentSceneName = name;
     const Dispatch dispatch(*this);
     currentScene->onEnter();
 }
@@ -92,7 +98,7 @@ void SceneManager::shutdown()
 {
     shutDown = true;
     scenes.clear();
-    if (dispatchDepth > 0)
+    if (dispatchDepth > 0 && currentScene)
         retiredScene = std::move(currentScene); // still running: destroyed when its operation returns
     else
         currentScene.reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
 
 using namespace e2e;
 
@@ -63,4 +64,27 @@ TEST(Foundation, WithoutADisplayItSaysWhyAndFails)
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.back().find("cannot open the game window"), std::string::npos) << errors.back();
     }
+}
+
+// The harness's servers reset whenever their last client leaves, as a kiosk or xinit session
+// does; on such a server the start once lost a race against that reset now and then.
+TEST(Foundation, OpensItsWindowOnEveryStartOnAFreshServer)
+{
+    constexpr int Starts = 20;
+    int windows = 0;
+    for (int start = 1; start <= Starts; ++start)
+    {
+        Game game;
+        if (!game.window(30s))
+        {
+            const auto errors = game.process().stderrLines();
+            ADD_FAILURE() << "start " << start << ": no window; " << (errors.empty() ? "" : errors.back());
+            continue;
+        }
+        ++windows;
+        game.requestClose();
+        EXPECT_EQ(game.waitForExit(), 0) << "start " << start;
+    }
+    std::cout << "starts: " << Starts << ", windows opened: " << windows << std::endl;
+    RecordProperty("windows_opened", windows);
 }

@@ -136,6 +136,8 @@ void Process::readInto(int fd, std::vector<std::string>& lines)
     const std::lock_guard<std::mutex> lock(mutex);
     if (!partial.empty())
         lines.push_back(partial);
+    if (&lines == &outLines)
+        outEnded = true;
     changed.notify_all();
     close(fd);
 }
@@ -150,7 +152,7 @@ std::optional<std::size_t> Process::waitForMatch(const std::function<bool(const 
         for (; next < outLines.size(); ++next)
             if (matches(outLines[next]))
                 return (found = next).has_value();
-        return false;
+        return outEnded; // nothing more can come
     });
     return found;
 }
@@ -230,7 +232,7 @@ Xvfb::Xvfb(unsigned width, unsigned height)
         throw std::runtime_error("pipe failed");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                                     screen,          "-nolisten", "tcp", "-noreset"};
+                                     screen,          "-nolisten", "tcp"};
     auto argPointers = pointers(args);
     serverPid = fork();
     if (serverPid < 0)
@@ -286,6 +288,8 @@ Game::Game() : Game(Options{}) {}
 
 Game::Game(const Options& options)
 {
+    if (options.windowManager)
+        startWindowManager();
     Process::Options processOptions;
     processOptions.argv = options.wrapper;
     processOptions.argv.push_back(options.executable);
@@ -301,6 +305,19 @@ Game::Game(const Options& options)
 Game::~Game()
 {
     game.reset();
+    windowManager.reset();
+}
+
+void Game::startWindowManager()
+{
+    // openbox runs the startup command once it manages the screen; asking it with a client
+    // of our own instead could leave that client as the last one and reset the server.
+    Process::Options options;
+    options.argv = {"/usr/bin/openbox", "--startup", "/bin/echo openbox ready"};
+    options.environment["DISPLAY"] = xvfb.display();
+    windowManager = std::make_unique<Process>(options);
+    if (!windowManager->waitForLine("openbox ready", 20s))
+        throw std::runtime_error("openbox did not start");
 }
 
 bool Game::waitForLine(const std::string& line, Duration timeout)
@@ -342,6 +359,8 @@ std::optional<WindowInfo> Game::window(Duration timeout)
     if (cachedWindow)
         return cachedWindow;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!game->waitForMatch([](const std::string&) { return true; }, timeout, 0))
+        return std::nullopt;
     while (std::chrono::steady_clock::now() < deadline)
     {
         const auto ids = xdotool({"search", "--name", "^SFML Game$"});
@@ -397,6 +416,19 @@ void Game::key(const std::string& keyName)
 void Game::requestClose()
 {
     run({FUELRUN_WM_CLOSE}, {{"DISPLAY", xvfb.display()}});
+}
+
+CommandResult Game::onDisplay(std::vector<std::string> argv)
+{
+    return run(argv, {{"DISPLAY", xvfb.display()}});
+}
+
+bool Game::cursorShown()
+{
+    const CommandResult result = onDisplay({FUELRUN_CURSOR_STATE});
+    if (result.status != 0)
+        throw std::runtime_error("cursor-state failed");
+    return result.output.rfind("shown", 0) == 0;
 }
 
 bool Game::skipSplashToMenu(Duration timeout)

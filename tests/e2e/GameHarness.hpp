@@ -39,7 +39,8 @@ public:
     Process& operator=(const Process&) = delete;
 
     // Waits until a line equal to `line` has been printed on standard output, counting
-    // from `fromIndex`; returns its index.
+    // from `fromIndex`; returns its index, or nothing once the timeout has passed or the
+    // process has closed its output.
     std::optional<std::size_t> waitForLine(const std::string& line, Duration timeout = 10s,
                                            std::size_t fromIndex = 0);
     // Same, for a line that contains `part`.
@@ -65,17 +66,21 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> outLines;
+    bool outEnded = false;
     std::vector<std::string> errLines;
     std::thread outReader;
     std::thread errReader;
 };
 
-// A private X server for one test.
+// A private X server for one test, in its default configuration: like a kiosk or xinit
+// session it resets whenever its last client leaves, so the game's start must not depend on
+// being the only client.
 class Xvfb
 {
 public:
-    // SFML 2.5 centres a new window using the screen width for both axes: a screen at
-    // least 720 wide keeps the whole 405 x 720 window on it.
+    // SFML 2.5 centres a new window using the screen width for both axes and 2.6 uses the
+    // height for the vertical position: 800 x 800 keeps the whole 405 x 720 window on it
+    // either way.
     Xvfb(unsigned width = 800, unsigned height = 800);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
@@ -113,6 +118,7 @@ public:
         std::vector<std::string> wrapper; // e.g. a valgrind command line put in front of the game
         std::string workingDirectory = FUELRUN_BUILD_DIR; // holds assets/
         std::map<std::string, std::string> environment;
+        bool windowManager = false; // openbox manages the display before the game starts
     };
 
     Game();
@@ -132,7 +138,9 @@ public:
     std::size_t lineCount() const { return game->stdoutLineCount(); }
     std::vector<std::string> lines() const { return game->stdoutLines(); }
 
-    // The window, found by its title.
+    // The window, found by its title. Nothing of the test's own connects to the display
+    // before the game's first console line, which comes once its window is open: a helper
+    // that were the server's last client to leave would reset it under the starting game.
     std::optional<WindowInfo> window(Duration timeout = 10s);
 
     // Input through the real X server. Coordinates are window pixels.
@@ -142,6 +150,11 @@ public:
     void mouseUp(int button = 1);
     void key(const std::string& keyName);
     void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
+
+    // Runs a command on the game's display, e.g. xprop or wmctrl.
+    CommandResult onDisplay(std::vector<std::string> argv);
+    // Whether the pointer can be seen where it is now: read from the server with XFixes.
+    bool cursorShown();
 
     // From the start to the menu: waits for the splash and the window, rests the pointer in
     // the window (which gives it the keyboard) below the menu's buttons, and skips the splash
@@ -157,9 +170,11 @@ public:
     std::optional<int> waitForExit(Duration timeout = 10s) { return game->waitForExit(timeout); }
 
 private:
+    void startWindowManager();
     std::vector<std::string> xdotool(std::vector<std::string> arguments);
 
     Xvfb xvfb;
+    std::unique_ptr<Process> windowManager;
     std::unique_ptr<Process> game;
     std::optional<WindowInfo> cachedWindow;
     std::size_t cursor = 0;

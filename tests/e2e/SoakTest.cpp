@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -89,14 +91,66 @@ private:
 
 } // namespace
 
+namespace
+{
+
+// One minute in the suite; scripts/soak.sh asks for longer through FUELRUN_SOAK_SECONDS.
+std::chrono::seconds soakBudget()
+{
+    const char* given = std::getenv("FUELRUN_SOAK_SECONDS");
+    return std::chrono::seconds(given != nullptr ? std::atol(given) : 60);
+}
+
+bool mentionsSanitizer(const std::string& line)
+{
+    return line.find("Sanitizer") != std::string::npos || line.find("runtime error") != std::string::npos;
+}
+
+// The first line of one report: AddressSanitizer's or LeakSanitizer's "ERROR:", or
+// UndefinedBehaviorSanitizer's "runtime error:".
+bool startsSanitizerReport(const std::string& line)
+{
+    return (line.find("ERROR: ") != std::string::npos && line.find("Sanitizer") != std::string::npos) ||
+           line.find("runtime error:") != std::string::npos;
+}
+
+// Resident memory of each run soon after its window opened and at its last action.
+struct MemoryFigures
+{
+    long lowestStart = -1, highestStart = -1, lowestEnd = -1, highestEnd = -1;
+    long longestRunStart = -1, longestRunEnd = -1;
+    double longestRunSeconds = 0;
+
+    void add(long start, long end, double seconds)
+    {
+        const auto widen = [](long& low, long& high, long value) {
+            low = low < 0 ? value : std::min(low, value);
+            high = std::max(high, value);
+        };
+        widen(lowestStart, highestStart, start);
+        widen(lowestEnd, highestEnd, end);
+        if (seconds > longestRunSeconds)
+        {
+            longestRunSeconds = seconds;
+            longestRunStart = start;
+            longestRunEnd = end;
+        }
+    }
+};
+
+} // namespace
+
 TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
 {
-    constexpr auto Budget = 60s;
-    const auto deadline = std::chrono::steady_clock::now() + Budget;
+    const auto budget = soakBudget();
+    const auto began = std::chrono::steady_clock::now();
+    const auto deadline = began + budget;
     int runs = 0;
     int actions = 0;
     std::size_t levelFrames = 0; // level one prints one line per frame
     std::size_t drives = 0;
+    std::size_t sanitizerReports = 0;
+    MemoryFigures memory;
     unsigned seed = 20261215;
     while (std::chrono::steady_clock::now() < deadline)
     {
@@ -104,11 +158,18 @@ TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
         RandomPlayer player(seed++);
         Game game;
         ASSERT_TRUE(game.window()) << "run " << runs;
+        const auto runBegan = std::chrono::steady_clock::now();
+        const long startKb = residentKilobytes(game.process().pid());
+        long endKb = startKb;
         while (game.process().running() && std::chrono::steady_clock::now() < deadline)
         {
             player.act(game);
             ++actions;
+            if (const long now = residentKilobytes(game.process().pid()); now > 0)
+                endKb = now;
         }
+        const std::chrono::duration<double> lasted = std::chrono::steady_clock::now() - runBegan;
+        memory.add(startKb, endKb, lasted.count());
         if (game.process().running())
             game.requestClose();
         const auto status = game.waitForExit(30s);
@@ -121,14 +182,20 @@ TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
         }
         for (const auto& line : game.process().stderrLines())
         {
-            EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
-            EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
+            sanitizerReports += startsSanitizerReport(line) ? 1 : 0;
+            EXPECT_FALSE(mentionsSanitizer(line)) << "run " << runs << " (seed " << seed - 1 << "): " << line;
         }
         if (HasFailure())
             break;
     }
-    std::cout << "random play: " << runs << " runs, " << actions << " actions, " << drives << " drives started, " << levelFrames << " frames of level one"
-              << std::endl;
+    const std::chrono::duration<double, std::ratio<60>> minutes = std::chrono::steady_clock::now() - began;
+    std::cout << "random play: " << minutes.count() << " minutes, " << runs << " runs, " << actions << " actions, "
+              << drives << " drives started, " << levelFrames << " frames of level one, " << sanitizerReports
+              << " sanitizer reports" << std::endl;
+    std::cout << "resident memory: " << memory.lowestStart << ".." << memory.highestStart
+              << " kB soon after the start of a run, " << memory.lowestEnd << ".." << memory.highestEnd
+              << " kB at its end; longest run " << memory.longestRunSeconds << " s: " << memory.longestRunStart
+              << " kB at the start, " << memory.longestRunEnd << " kB at the end" << std::endl;
 }
 
 TEST(Soak, MemoryStaysFlatOverALongDrive)

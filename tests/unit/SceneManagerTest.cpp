@@ -1,5 +1,6 @@
 #include "scenes/SceneManager.hpp"
 
+#include "RecordingScene.hpp"
 #include "TestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -8,61 +9,18 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+using testing_support::Journal;
+using testing_support::RecordingScene;
 using testing_support::StreamCapture;
+using Log = testing_support::Steps;
 
 namespace
 {
-
-using Log = std::vector<std::string>;
-
-// A scene that writes each of its lifecycle steps to a shared log, and can run
-// a hook from inside its event handling.
-class RecordingScene : public Scene
-{
-public:
-    RecordingScene(SceneManager& manager, std::string tag, Log& log)
-        : Scene(manager, tag), tag(std::move(tag)), log(log), alive(std::make_shared<bool>(true))
-    {
-        log.push_back("construct " + this->tag);
-    }
-    ~RecordingScene() override
-    {
-        *alive = false;
-        log.push_back("destroy " + tag);
-    }
-    void onEnter() override
-    {
-        Scene::onEnter();
-        log.push_back("enter " + tag);
-    }
-    void onExit() override { log.push_back("exit " + tag); }
-    void update(float frameSeconds) override { log.push_back("update " + tag + " " + std::to_string(frameSeconds)); }
-    void render(sf::RenderWindow&) override { log.push_back("render " + tag); }
-    void handleEvent(const sf::Event&) override
-    {
-        log.push_back("event " + tag);
-        if (onEvent)
-        {
-            const auto stillAlive = alive;
-            onEvent();
-            // Code after the hook runs as a button's handler would: the scene must still exist.
-            log.push_back(*stillAlive ? "returned alive " + tag : "returned dead " + tag);
-        }
-    }
-
-    float secondsSinceEnter() const { return clock.getElapsedTime().asSeconds(); }
-
-    std::function<void()> onEvent;
-
-private:
-    std::string tag;
-    Log& log;
-    std::shared_ptr<bool> alive;
-};
 
 class SceneManagerTest : public ::testing::Test
 {
@@ -71,7 +29,7 @@ protected:
     {
         for (const std::string name : {"A", "B", "C"})
             manager.registerScene(name, [this, name] {
-                auto scene = std::make_unique<RecordingScene>(manager, name, log);
+                auto scene = std::make_unique<RecordingScene>(manager, name, journal);
                 lastBuilt = scene.get();
                 return scene;
             });
@@ -85,7 +43,17 @@ protected:
         manager.applyPendingChange();
     }
 
-    Log log; // declared first: scenes still write to it while the manager is destroyed
+    // The names the scenes are built under, as the frame loop's Escape rule reads it, and
+    // the scene that is really current.
+    std::pair<std::string, std::string> nameAndScene() const
+    {
+        const auto* scene = dynamic_cast<const RecordingScene*>(manager.getCurrentScene());
+        return {manager.getCurrentSceneName(), scene != nullptr ? scene->getTag() : "none"};
+    }
+
+    const Log& log() const { return journal.steps(); }
+
+    Journal journal; // declared first: scenes still write to it while the manager is destroyed
     sf::RenderWindow window; // never opened: the manager only keeps its address
     SceneManager manager{window};
     RecordingScene* lastBuilt = nullptr;
@@ -98,16 +66,30 @@ TEST_F(SceneManagerTest, NothingHappensBeforeTheFirstSwitch)
     EXPECT_EQ(manager.getCurrentSceneName(), "");
     manager.handleEvent(sf::Event{});
     frame();
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log().empty());
     EXPECT_EQ(manager.getWindow(), &window);
 }
+
+using Action = std::function<void(SceneManager&)>;
+using NameAndScene = std::pair<std::string, std::string>;
+
+const Action requestC = [](SceneManager& manager) { manager.changeScene("C"); };
+const Action shutDown = [](SceneManager& manager) { manager.shutdown(); };
+const Action shutDownTwice = [](SceneManager& manager) {
+    manager.shutdown();
+    manager.shutdown();
+};
 
 struct SwitchCase
 {
     const char* title;
-    std::vector<std::string> requests; // made in one frame, before its update
-    std::string expectedScene;         // current after the frame
+    std::string before;                    // current when the frame starts; "" for none
+    std::vector<std::string> requests;     // made in the frame's event phase
+    std::map<std::string, Action> actions; // run by a scene at the named step
+    Log expectedSteps;                     // of the frame
     std::vector<std::string> expectedOutput;
+    NameAndScene expectedAfter; // after the frame
+    NameAndScene expectedNext;  // after one more frame
 };
 
 void PrintTo(const SwitchCase& c, std::ostream* out)
@@ -122,25 +104,71 @@ class SceneSwitchTable : public SceneManagerTest, public ::testing::WithParamInt
 TEST_P(SceneSwitchTable, CarriesOutTheLastAcceptedRequestAfterTheFrame)
 {
     const SwitchCase& c = GetParam();
+    if (!c.before.empty())
+    {
+        const StreamCapture quiet(std::cout);
+        manager.changeScene(c.before);
+        frame();
+    }
+    journal.clear();
+    for (const auto& [step, action] : c.actions)
+        journal.at(step, [this, action = action] { action(manager); });
+
     const StreamCapture capture(std::cout);
+    manager.handleEvent(sf::Event{});
     for (const auto& request : c.requests)
         manager.changeScene(request);
-    EXPECT_EQ(manager.getCurrentSceneName(), "") << "a request must not switch at once";
+    EXPECT_EQ(manager.getCurrentSceneName(), c.before) << "a request must not switch at once";
     frame();
-    EXPECT_EQ(manager.getCurrentSceneName(), c.expectedScene);
+    EXPECT_EQ(log(), c.expectedSteps);
     EXPECT_EQ(capture.lines(), c.expectedOutput);
+    EXPECT_EQ(nameAndScene(), c.expectedAfter);
+    frame();
+    EXPECT_EQ(nameAndScene(), c.expectedNext);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, SceneSwitchTable,
     ::testing::Values(
-        SwitchCase{"single", {"A"}, "A", {"Changing scene to A"}},
-        SwitchCase{"last wins", {"A", "B"}, "B", {"Changing scene to A", "Changing scene to B"}},
-        SwitchCase{"same twice", {"C", "C"}, "C", {"Changing scene to C", "Changing scene to C"}},
-        SwitchCase{"unknown keeps earlier", {"B", "Nowhere"}, "B",
-                   {"Changing scene to B", "Changing scene to Nowhere", "Scene not found?"}},
-        SwitchCase{"unknown alone", {"Nowhere"}, "", {"Changing scene to Nowhere", "Scene not found?"}},
-        SwitchCase{"case-sensitive", {"a"}, "", {"Changing scene to a", "Scene not found?"}}),
+        SwitchCase{"single", "", {"A"}, {}, {"construct A", "enter A"}, {"Changing scene to A"}, {"A", "A"}, {"A", "A"}},
+        SwitchCase{"last wins", "", {"A", "B"}, {}, {"construct B", "enter B"},
+                   {"Changing scene to A", "Changing scene to B"}, {"B", "B"}, {"B", "B"}},
+        SwitchCase{"same twice", "", {"C", "C"}, {}, {"construct C", "enter C"},
+                   {"Changing scene to C", "Changing scene to C"}, {"C", "C"}, {"C", "C"}},
+        SwitchCase{"unknown keeps earlier", "", {"B", "Nowhere"}, {}, {"construct B", "enter B"},
+                   {"Changing scene to B", "Changing scene to Nowhere", "Scene not found?"}, {"B", "B"}, {"B", "B"}},
+        SwitchCase{"unknown alone", "", {"Nowhere"}, {}, {}, {"Changing scene to Nowhere", "Scene not found?"},
+                   {"", "none"}, {"", "none"}},
+        SwitchCase{"case-sensitive", "", {"a"}, {}, {}, {"Changing scene to a", "Scene not found?"}, {"", "none"},
+                   {"", "none"}},
+        // Requests made while a switch is carried out wait for the next frame; until then
+        // the name stays the one the current scene was built under.
+        SwitchCase{"request from onExit",
+                   "A",
+                   {"B"},
+                   {{"exit A", requestC}},
+                   {"event A", "update A 0.500000", "render A", "exit A", "construct B", "destroy A", "enter B"},
+                   {"Changing scene to B", "Changing scene to C"},
+                   {"B", "B"},
+                   {"C", "C"}},
+        SwitchCase{"request from a constructor", "", {"A"}, {{"construct A", requestC}}, {"construct A", "enter A"},
+                   {"Changing scene to A", "Changing scene to C"}, {"A", "A"}, {"C", "C"}},
+        SwitchCase{"request from onEnter", "", {"A"}, {{"enter A", requestC}}, {"construct A", "enter A"},
+                   {"Changing scene to A", "Changing scene to C"}, {"A", "A"}, {"C", "C"}},
+        // Shutdown from inside a scene's own step: the scene lives until the step returns.
+        SwitchCase{"shutdown twice in one event", "A", {}, {{"event A", shutDownTwice}},
+                   {"event A", "returned alive A", "destroy A"}, {}, {"A", "none"}, {"A", "none"}},
+        SwitchCase{"shutdown from onExit", "A", {"B"}, {{"exit A", shutDown}},
+                   {"event A", "update A 0.500000", "render A", "exit A", "destroy A"}, {"Changing scene to B"},
+                   {"A", "none"}, {"A", "none"}},
+        SwitchCase{"shutdown from a constructor",
+                   "A",
+                   {"B"},
+                   {{"construct B", shutDown}},
+                   {"event A", "update A 0.500000", "render A", "exit A", "construct B", "destroy A", "destroy B"},
+                   {"Changing scene to B"},
+                   {"A", "none"},
+                   {"A", "none"}}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) {
         std::string name = info.param.title;
         for (char& c : name)
@@ -153,11 +181,11 @@ TEST_F(SceneManagerTest, SwitchRunsExitConstructDestroyEnterInOrder)
 {
     manager.changeScene("A");
     frame();
-    log.clear();
+    journal.clear();
     manager.changeScene("B");
-    EXPECT_EQ(log, Log{}) << "nothing happens at the time of the request";
+    EXPECT_EQ(log(), Log{}) << "nothing happens at the time of the request";
     frame();
-    EXPECT_EQ(log, (Log{"update A 0.500000", "render A", "exit A", "construct B", "destroy A", "enter B"}));
+    EXPECT_EQ(log(), (Log{"update A 0.500000", "render A", "exit A", "construct B", "destroy A", "enter B"}));
 }
 
 TEST_F(SceneManagerTest, RequestForTheCurrentSceneBuildsAFreshOneWithAFreshClock)
@@ -167,22 +195,22 @@ TEST_F(SceneManagerTest, RequestForTheCurrentSceneBuildsAFreshOneWithAFreshClock
     RecordingScene* first = lastBuilt;
     sf::sleep(sf::milliseconds(60));
     ASSERT_GE(first->secondsSinceEnter(), 0.05f);
-    log.clear();
+    journal.clear();
     manager.changeScene("A");
     frame();
-    EXPECT_EQ(log, (Log{"update A 0.500000", "render A", "exit A", "construct A", "destroy A", "enter A"}));
+    EXPECT_EQ(log(), (Log{"update A 0.500000", "render A", "exit A", "construct A", "destroy A", "enter A"}));
     EXPECT_LT(lastBuilt->secondsSinceEnter(), 0.05f);
 }
 
 TEST_F(SceneManagerTest, FirstRegistrationWinsAndEmptyFactoriesAreRefused)
 {
-    manager.registerScene("A", [this] { return std::make_unique<RecordingScene>(manager, "impostor", log); });
+    manager.registerScene("A", [this] { return std::make_unique<RecordingScene>(manager, "impostor", journal); });
     manager.registerScene("Empty", SceneFactory{});
     const StreamCapture capture(std::cout);
     manager.changeScene("Empty");
     manager.changeScene("A");
     frame();
-    EXPECT_EQ(log, (Log{"construct A", "enter A"}));
+    EXPECT_EQ(log(), (Log{"construct A", "enter A"}));
     EXPECT_EQ(capture.lines(), (Log{"Changing scene to Empty", "Scene not found?", "Changing scene to A"}));
 }
 
@@ -190,25 +218,25 @@ TEST_F(SceneManagerTest, ForwardsEventsUpdateAndRenderToTheCurrentScene)
 {
     manager.changeScene("A");
     frame();
-    log.clear();
+    journal.clear();
     manager.handleEvent(sf::Event{});
     manager.update(0.25f);
     manager.render(window);
-    EXPECT_EQ(log, (Log{"event A", "update A 0.250000", "render A"}));
+    EXPECT_EQ(log(), (Log{"event A", "update A 0.250000", "render A"}));
 }
 
 TEST_F(SceneManagerTest, ShutdownDropsEverythingButTheName)
 {
     manager.changeScene("A");
     frame();
-    log.clear();
+    journal.clear();
     manager.shutdown();
-    EXPECT_EQ(log, Log{"destroy A"}) << "no onExit on shutdown";
+    EXPECT_EQ(log(), Log{"destroy A"}) << "no onExit on shutdown";
     EXPECT_EQ(manager.getCurrentSceneName(), "A");
 
     manager.handleEvent(sf::Event{});
     frame();
-    EXPECT_EQ(log, Log{"destroy A"}) << "no scene gets any call after shutdown";
+    EXPECT_EQ(log(), Log{"destroy A"}) << "no scene gets any call after shutdown";
 
     const StreamCapture capture(std::cout);
     manager.changeScene("B");
@@ -219,26 +247,21 @@ TEST_F(SceneManagerTest, ShutdownFromInsideAnEventKeepsTheSceneUntilItReturns)
 {
     sf::RenderWindow realWindow(sf::VideoMode(64, 64), "shutdown test", sf::Style::None);
     SceneManager windowed(realWindow);
-    RecordingScene* scene = nullptr;
-    windowed.registerScene("Menu", [&] {
-        auto made = std::make_unique<RecordingScene>(windowed, "Menu", log);
-        scene = made.get();
-        return made;
-    });
+    windowed.registerScene("Menu", [&] { return std::make_unique<RecordingScene>(windowed, "Menu", journal); });
     windowed.changeScene("Menu");
     windowed.applyPendingChange();
-    scene->onEvent = [&windowed] { windowed.shutdown(); };
-    log.clear();
+    journal.at("event Menu", [&windowed] { windowed.shutdown(); });
+    journal.clear();
 
     windowed.handleEvent(sf::Event{});
 
-    EXPECT_EQ(log, (Log{"event Menu", "returned alive Menu", "destroy Menu"}));
+    EXPECT_EQ(log(), (Log{"event Menu", "returned alive Menu", "destroy Menu"}));
     EXPECT_FALSE(realWindow.isOpen());
     EXPECT_EQ(windowed.getCurrentSceneName(), "Menu");
     windowed.update(0.1f);
     windowed.render(realWindow);
     windowed.applyPendingChange();
-    EXPECT_EQ(log.size(), 3u) << "no call into any scene after shutdown";
+    EXPECT_EQ(log().size(), 3u) << "no call into any scene after shutdown";
 }
 
 TEST_F(SceneManagerTest, RequestPendingAtShutdownIsDropped)
@@ -247,8 +270,8 @@ TEST_F(SceneManagerTest, RequestPendingAtShutdownIsDropped)
     frame();
     manager.changeScene("B");
     manager.shutdown();
-    log.clear();
+    journal.clear();
     frame();
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log().empty());
     EXPECT_EQ(manager.getCurrentSceneName(), "A");
 }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Long random play against the sanitizer build: the suite's random player through every
+# screen, each run of the game on a fresh X server in its default configuration, for MINUTES
+# minutes (default 10). Prints runs, actions, drives, frames, sanitizer reports and resident
+# memory at the end. The test command runs the same soak for one minute.
+#
+#   scripts/soak.sh [MINUTES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+minutes=${1:-10}
+if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -eq 0 ]; then
+  echo "soak: MINUTES must be a whole number above 0, not '$minutes'" >&2
+  exit 2
+fi
+scripts/install-deps.sh test
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
+cmake --build build-asan -j"$(nproc)" --target e2e-tests
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+echo "== random play for $minutes minutes, sanitizer build"
+FUELRUN_SOAK_SECONDS=$((minutes * 60)) build-asan/tests/e2e-tests \
+  --gtest_filter=Soak.RandomPlayThroughEveryScreenNeverCrashes
