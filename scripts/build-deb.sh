@@ -41,6 +41,7 @@ done < <(find "$root" -type f -perm -u+x -print0)
 (cd "$work" && strip --remove-section=.comment --remove-section=.note "${elves[@]}")
 data="$root/usr/$data_dir"
 doc="$root/usr/share/doc/fuel-run"
+mkdir -p "$doc"
 
 # A font that is a file of an installed Debian package is used from that package.
 font_depends=()

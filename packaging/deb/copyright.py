@@ -3,10 +3,10 @@
 
     copyright.py GAME_COPYRIGHT DOC_DIR DATA_DIR
 
-GAME_COPYRIGHT is the game's own part. Every other file in DOC_DIR named
-"<asset>.<suffix>" (say jersey.ttf.copyright) is the licence of the file called
-<asset> under DATA_DIR, and becomes a part of its own. Such a licence may be a
-Debian copyright file (its upstream part is taken over) or plain licence text.
+GAME_COPYRIGHT is the game's own part. Every licence file installed in DOC_DIR or DATA_DIR
+becomes a part of its own for the files it is named after: "jersey-LICENSE.txt" or
+"jersey.ttf.copyright" covers jersey.ttf under DATA_DIR. Such a licence may be a Debian
+copyright file (its upstream part is taken over) or plain licence text.
 """
 import os
 import re
@@ -15,6 +15,7 @@ from pathlib import Path
 
 DEP5_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/"
 PACKAGE_DOCS = {"copyright", "changelog.gz", "changelog.Debian.gz"}
+LICENCE_NAME = re.compile(r"(?P<covers>.+?)[.-](?:licen[cs]e|copyright|copying)(?:\.\w+)?", re.IGNORECASE)
 
 
 def paragraphs(text):
@@ -57,19 +58,24 @@ def from_debian_copyright(text):
 
 
 def from_plain_licence(text):
-    notice = re.compile(r"\s*Copyright\b\s*(?:\(c\)|©)?\s*", re.IGNORECASE)
+    # "Copyright (c) 2020 Someone", not the licence's own "Copyright Holder" wording.
+    notice = re.compile(r"\s*Copyright\s*(?:\(c\)|©)?\s*(?=\d{4})", re.IGNORECASE)
     holders = [notice.sub("", line, count=1).strip() for line in text.splitlines() if notice.match(line)]
     name = "OFL-1.1" if re.search(r"SIL Open Font License,? Version 1\.1", text) else "other"
     return "\n ".join(holders) or "see the licence text", name + "\n" + as_field_text(text)
 
 
-def asset_part(licence_file, data_dir):
-    asset_name = licence_file.name.rsplit(".", 1)[0]
+def installed_files(folder):
     # Not rglob: a font linked to its Debian package dangles in the staging folder.
-    assets = sorted(Path(folder, asset_name) for folder, dirs, files in os.walk(data_dir)
-                    if asset_name in files)
+    return sorted(Path(parent, name) for parent, dirs, names in os.walk(folder) for name in names)
+
+
+def asset_part(licence_file, data_dir):
+    covers = LICENCE_NAME.fullmatch(licence_file.name).group("covers")
+    assets = [path for path in installed_files(data_dir)
+              if path != licence_file and covers in (path.name, path.name.rsplit(".", 1)[0])]
     if not assets:
-        sys.exit(f"copyright.py: {licence_file.name} is the licence of {asset_name}, "
+        sys.exit(f"copyright.py: {licence_file.name} is the licence of {covers}, "
                  f"which is not installed under {data_dir}")
     text = licence_file.read_text(encoding="utf-8")
     upstream = from_debian_copyright(text) if text.startswith("Format: " + DEP5_FORMAT) else None
@@ -80,9 +86,10 @@ def asset_part(licence_file, data_dir):
 
 def main(game_copyright, doc_dir, data_dir):
     parts = [Path(game_copyright).read_text(encoding="utf-8").rstrip("\n") + "\n"]
-    for licence_file in sorted(Path(doc_dir).iterdir()):
-        if licence_file.name not in PACKAGE_DOCS and licence_file.is_file():
-            parts.append(asset_part(licence_file, Path(data_dir)))
+    licences = [path for path in installed_files(doc_dir) + installed_files(data_dir)
+                if path.name not in PACKAGE_DOCS and LICENCE_NAME.fullmatch(path.name)]
+    for licence_file in licences:
+        parts.append(asset_part(licence_file, Path(data_dir)))
     sys.stdout.write("\n".join(parts))
 
 

@@ -183,20 +183,31 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
     std::string format;
     std::getline(copyright, format);
     EXPECT_EQ(format, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
-    // Every asset licence installed beside it ("jersey.ttf.copyright") has its part there.
+    // Every licence installed with the game ("jersey-LICENSE.txt" beside the font, or
+    // "jersey.ttf.copyright" in the documentation) has its part there for what it covers.
     std::set<std::string> covered;
     for (std::string line; std::getline(copyright, line);)
         if (line.rfind("Files:", 0) == 0)
             for (const auto& file : words(line.substr(6)))
+            {
                 covered.insert(fs::path(file).filename().string());
-    for (const auto& entry : fs::directory_iterator(root / "usr/share/doc/fuel-run"))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name != "copyright" && name != "changelog.gz")
+                covered.insert(fs::path(file).stem().string());
+            }
+    static const std::regex licenceName(R"((.+?)[.-](?:licen[cs]e|copyright|copying)(?:\.\w+)?)",
+                                        std::regex::icase);
+    std::size_t licences = 0;
+    for (const char* folder : {"usr/share/doc/fuel-run", "usr/share/games/fuel-run"})
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
         {
-            EXPECT_EQ(covered.count(entry.path().stem().string()), 1u) << name;
+            const std::string name = entry.path().filename().string();
+            std::smatch match;
+            if (name != "copyright" && std::regex_match(name, match, licenceName))
+            {
+                ++licences;
+                EXPECT_EQ(covered.count(match[1]), 1u) << name << " has no part in the copyright file";
+            }
         }
-    }
+    EXPECT_GE(licences, 1u) << "the font's licence";
 }
 
 TEST_F(DebianPackage, ControlFieldsNameTheReleaseAndEveryLibraryTheGameLinks)
