@@ -74,10 +74,17 @@ TEST(SplashEvents, AKeyOrJoystickButtonSkipsItAMouseDoesNot)
 }
 
 // Takes a little over two and a half seconds of real time: the fade runs on the scene's clock.
+// The expected alphas follow from the time the test itself measured around each frame, so a
+// busy machine that stretches the sleeps changes what is expected, not whether it passes.
 TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
 {
+    constexpr float FadeSeconds = 2.5f;
+    const auto fadeInAlpha = [&](float seconds) { return 255.f * seconds / FadeSeconds; };
+
     ScreenHarness screen;
+    const sf::Clock startedBefore; // the scene's clock starts between these two
     auto& splash = screen.enter<StudioSplashScreenScene>("StudioSplashScreenScene");
+    const sf::Clock startedAfter;
     EXPECT_EQ(splash.getLogoAlpha(), 0) << "transparent until the first update";
 
     const StreamCapture out(std::cout);
@@ -85,21 +92,46 @@ TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
     EXPECT_LT(splash.getLogoAlpha(), 40) << "timed from entry, so it starts nearly transparent";
 
     sf::sleep(sf::seconds(1.25f));
+    const float earliest = startedAfter.getElapsedTime().asSeconds();
     screen.frame();
-    EXPECT_GE(splash.getLogoAlpha(), 120);
-    EXPECT_LE(splash.getLogoAlpha(), 220) << "half way through the fade-in, or a little past it";
+    const float latest = startedBefore.getElapsedTime().asSeconds();
+    if (latest < FadeSeconds) // else the machine slept through the whole fade-in
+    {
+        EXPECT_GE(splash.getLogoAlpha(), fadeInAlpha(earliest) - 1.f) << "half way through the fade-in";
+        EXPECT_LE(splash.getLogoAlpha(), fadeInAlpha(latest) + 1.f) << "half way through the fade-in";
+    }
 
-    sf::sleep(sf::seconds(1.3f)); // past the end of the fade-in
-    const sf::Image turning = screen.frame();
-    EXPECT_GE(splash.getLogoAlpha(), 230) << "the fade-out starts from full, not from dark";
+    // Frames until the fade turns: the turning frame starts the fade-out from full, not from dark.
+    sf::Uint8 previous = splash.getLogoAlpha();
+    sf::Image turning;
+    sf::Clock sinceLastRisingFrameStarted; // the turn came after this frame started
+    for (int frame = 0; frame < 1000 && latest < FadeSeconds; ++frame)
+    {
+        sf::sleep(sf::milliseconds(5));
+        sf::Clock frameStarted;
+        turning = screen.frame();
+        if (splash.getLogoAlpha() < previous)
+            break;
+        previous = splash.getLogoAlpha();
+        sinceLastRisingFrameStarted = frameStarted;
+    }
+    if (latest < FadeSeconds) // else the fade turned before the loop began
+    {
+        const float turnedFor = sinceLastRisingFrameStarted.getElapsedTime().asSeconds();
+        EXPECT_GE(splash.getLogoAlpha(), 255.f * (1.f - turnedFor / FadeSeconds) - 1.f)
+            << "the fade-out starts from full, not from dark";
+    }
     EXPECT_TRUE(out.lines().empty()) << "the menu comes only after the fade-out";
 
-    // The logo is centred: the window's centre shows the picture's centre at about full strength.
+    // The logo is centred: the window's centre shows the picture's centre at the logo's alpha.
+    if (latest >= FadeSeconds)
+        return;
     sf::Image logo;
     ASSERT_TRUE(logo.loadFromFile("assets/StudioLogo.png"));
     const sf::Color texel = logo.getPixel(logo.getSize().x / 2, logo.getSize().y / 2);
     const sf::Color shown = turning.getPixel(202, 360);
-    EXPECT_NEAR(shown.r, texel.r * texel.a / 255, 30);
-    EXPECT_NEAR(shown.g, texel.g * texel.a / 255, 30);
-    EXPECT_NEAR(shown.b, texel.b * texel.a / 255, 30);
+    const float strength = texel.a / 255.f * splash.getLogoAlpha() / 255.f;
+    EXPECT_NEAR(shown.r, texel.r * strength, 30);
+    EXPECT_NEAR(shown.g, texel.g * strength, 30);
+    EXPECT_NEAR(shown.b, texel.b * strength, 30);
 }
