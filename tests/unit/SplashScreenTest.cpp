@@ -6,6 +6,7 @@
 
 #include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
 #include <vector>
 
 using namespace screens;
@@ -73,26 +74,66 @@ TEST(SplashEvents, AKeyOrJoystickButtonSkipsItAMouseDoesNot)
     }
 }
 
-// Takes a little over two and a half seconds of real time: the fade runs on the scene's clock.
+// Frames until the fade-out is under way: the fade runs on the scene's own clock. The test
+// brackets that clock with clocks of its own instead of expecting exact times, so a busy
+// machine with slow frames cannot fail it: the logo rises, turns at full strength and falls,
+// and the menu never comes before the five seconds of both fades.
 TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
 {
+    constexpr float FadeSeconds = 2.5f;
     ScreenHarness screen;
+    const sf::Clock olderThanScene;
     auto& splash = screen.enter<StudioSplashScreenScene>("StudioSplashScreenScene");
     EXPECT_EQ(splash.getLogoAlpha(), 0) << "transparent until the first update";
 
     const StreamCapture out(std::cout);
-    screen.frame();
-    EXPECT_LT(splash.getLogoAlpha(), 40) << "timed from entry, so it starts nearly transparent";
+    struct Shown
+    {
+        int alpha;
+        float begun, ended; // on the test's clock, around the frame
+    };
+    std::vector<Shown> frames;
+    std::size_t peak = 0;
+    bool menuCame = false;
+    sf::Image turning;
+    const auto fallingSeen = [&] { return !frames.empty() && frames.back().alpha < frames[peak].alpha; };
+    while (!fallingSeen() && olderThanScene.getElapsedTime() < sf::seconds(30.f))
+    {
+        const float begun = olderThanScene.getElapsedTime().asSeconds();
+        const sf::Image shot = screen.frame();
+        const float ended = olderThanScene.getElapsedTime().asSeconds();
+        if (!out.lines().empty())
+        {
+            EXPECT_GE(ended, 2 * FadeSeconds) << "the menu comes only after the fade-out";
+            menuCame = true;
+            break;
+        }
+        frames.push_back({splash.getLogoAlpha(), begun, ended});
+        if (frames.size() == 1)
+        {
+            EXPECT_LE(frames[0].alpha, 255.f * ended / FadeSeconds + 1) << "timed from entry: it starts transparent";
+        }
+        if (frames.back().alpha > frames[peak].alpha || frames.size() == 1)
+        {
+            peak = frames.size() - 1;
+            turning = shot;
+        }
+        sf::sleep(sf::milliseconds(20));
+    }
 
-    sf::sleep(sf::seconds(1.25f));
-    screen.frame();
-    EXPECT_GE(splash.getLogoAlpha(), 120);
-    EXPECT_LE(splash.getLogoAlpha(), 220) << "half way through the fade-in, or a little past it";
-
-    sf::sleep(sf::seconds(1.3f)); // past the end of the fade-in
-    const sf::Image turning = screen.frame();
-    EXPECT_GE(splash.getLogoAlpha(), 230) << "the fade-out starts from full, not from dark";
-    EXPECT_TRUE(out.lines().empty()) << "the menu comes only after the fade-out";
+    ASSERT_TRUE(fallingSeen() || menuCame) << "neither the fade-out nor the menu came";
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(peak) + 1,
+                               [](const Shown& a, const Shown& b) { return a.alpha < b.alpha; }))
+        << "the fade-in only rises";
+    // The fade-out is timed from the turn, made in the update of the brightest frame: the first
+    // frame after it is at most as far into the fade-out as the time between the two.
+    EXPECT_GE(frames[peak].alpha, 230) << "the fade-out starts from full";
+    if (fallingSeen())
+    {
+        const Shown& next = frames.back();
+        const float atMostIntoFadeOut = (next.ended - frames[peak].begun) / FadeSeconds;
+        EXPECT_GE(next.alpha, 255.f * (1.f - atMostIntoFadeOut) - 1) << "no dark frame at the turn";
+    }
 
     // The logo is centred: the window's centre shows the picture's centre at about full strength.
     sf::Image logo;
