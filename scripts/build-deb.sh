@@ -56,7 +56,10 @@ while IFS= read -r -d '' font; do
   done < <(find /usr/share/fonts -type f -size "$(stat -c %s "$font")c" -print0 2>/dev/null)
 done < <(find "$data" -type f \( -iname '*.ttf' -o -iname '*.otf' \) -print0)
 
-# Debian's documentation: compressed man pages, a changelog and the copyright file.
+# Debian's documentation: licences (the game does not read them) go with the rest of it,
+# beside compressed man pages, a changelog and the copyright file.
+find "$data" -type f -regextype posix-extended \
+  -iregex '.*/[^/]+[.-](licen[cs]e|copyright|copying)(\.[[:alnum:]]+)?' -exec mv -t "$doc" {} +
 find "$root/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
 maintainer=$(sed -n 's/^Maintainer: //p' packaging/deb/control)
 cat >"$work/debian/changelog" <<EOF

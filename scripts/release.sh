@@ -11,7 +11,7 @@ mkdir -p dist
 echo "== Debian package"
 deb=$(scripts/build-deb.sh build-deb dist | tail -n1)
 echo "== lintian"
-lintian --info --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
+lintian --display-info --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
 echo "lintian: no error and no warning"
 
 echo "== Windows zip"
