@@ -14,11 +14,12 @@ seconds=${2:-15}
 
 if [ -z "${FUELRUN_BENCH_IN_XVFB:-}" ]; then
   scripts/install-deps.sh test
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
+  # The same builds as scripts/bench.sh, so the two share them.
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=system -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
   cmake --build build-bench -j"$(nproc)" --target fuel-run
-  cmake -S . -B build-bench-sfml-source -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_TESTS=OFF
-  cmake --build build-bench-sfml-source -j"$(nproc)" --target fuel-run
-  zip=$(scripts/build-windows.sh | tail -n 1)
+  cmake -S . -B build-bench-sfml26 -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
+  cmake --build build-bench-sfml26 -j"$(nproc)" --target fuel-run
+  zip=$(scripts/build-windows.sh build-windows/dist | tail -n 1)
   rm -rf build-windows/bench && mkdir -p build-windows/bench
   unzip -q "$zip" -d build-windows/bench
   FUELRUN_BENCH_IN_XVFB=1 exec scripts/with-xvfb.sh "$0" "$rounds" "$seconds"
@@ -31,7 +32,7 @@ windows_folder=$(dirname "$(find build-windows/bench -name fuel-run.exe)")
 # name | folder to start in | command
 builds=(
   "Linux, SFML 2.5.1 (Debian)|build-bench|./fuel-run"
-  "Linux, SFML 2.6.2 (static)|build-bench-sfml-source|./fuel-run"
+  "Linux, SFML 2.6.2 (static)|build-bench-sfml26|./fuel-run"
   "Windows under Wine 8.0, SFML 2.6.2 (static)|$windows_folder|/usr/lib/wine/wine64 fuel-run.exe"
 )
 
@@ -109,11 +110,27 @@ for round in $(seq "$rounds"); do
   done
 done
 
+# Ratios to the native build on the same SFML: of the totals, and the median of the rounds'
+# own ratios (the builds of one round run within a minute of each other, so a busy moment
+# on the machine weighs on all of them alike).
+IFS='|' read -r reference _ _ <<<"${builds[1]}"
+ratios() { # fps of each round, fps of the reference in each round
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    n = split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= n; i++) r[i] = x[i] / y[i]
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
+    median = n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
+    printf "%.3f | %.3f - %.3f", median, r[1], r[n] }'
+}
+
 echo
-echo "| build | frames | fps | each round (fps) |"
-echo "|---|---|---|---|"
+echo "| build | frames | fps | / $reference | median of rounds | rounds min - max | each round (fps) |"
+echo "|---|---|---|---|---|---|---|"
 for build in "${builds[@]}"; do
   IFS='|' read -r name _ _ <<<"$build"
-  echo "| $name | ${frames[$name]} | $(fps "${frames[$name]}" "${total[$name]}") |${per_round[$name]} |"
+  total_ratio=$(awk -v a="${frames[$name]}" -v b="${total[$name]}" -v c="${frames[$reference]}" -v d="${total[$reference]}" \
+    'BEGIN { printf "%.3f", (a / b) / (c / d) }')
+  echo "| $name | ${frames[$name]} | $(fps "${frames[$name]}" "${total[$name]}") | $total_ratio |" \
+    "$(ratios "${per_round[$name]}" "${per_round[$reference]}") |${per_round[$name]} |"
 done
 echo "load average (1, 5, 15 min) at the end: $(loadavg)"
