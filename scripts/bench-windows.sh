@@ -14,11 +14,12 @@ seconds=${2:-15}
 
 if [ -z "${FUELRUN_BENCH_IN_XVFB:-}" ]; then
   scripts/install-deps.sh test
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
+  # The same builds as scripts/bench.sh, so the two share them.
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=system -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
   cmake --build build-bench -j"$(nproc)" --target fuel-run
-  cmake -S . -B build-bench-sfml-source -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_TESTS=OFF
-  cmake --build build-bench-sfml-source -j"$(nproc)" --target fuel-run
-  zip=$(scripts/build-windows.sh | tail -n 1)
+  cmake -S . -B build-bench-sfml26 -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
+  cmake --build build-bench-sfml26 -j"$(nproc)" --target fuel-run
+  zip=$(scripts/build-windows.sh build-windows/dist | tail -n 1)
   rm -rf build-windows/bench && mkdir -p build-windows/bench
   unzip -q "$zip" -d build-windows/bench
   FUELRUN_BENCH_IN_XVFB=1 exec scripts/with-xvfb.sh "$0" "$rounds" "$seconds"
@@ -31,7 +32,7 @@ windows_folder=$(dirname "$(find build-windows/bench -name fuel-run.exe)")
 # name | folder to start in | command
 builds=(
   "Linux, SFML 2.5.1 (Debian)|build-bench|./fuel-run"
-  "Linux, SFML 2.6.2 (static)|build-bench-sfml-source|./fuel-run"
+  "Linux, SFML 2.6.2 (static)|build-bench-sfml26|./fuel-run"
   "Windows under Wine 8.0, SFML 2.6.2 (static)|$windows_folder|/usr/lib/wine/wine64 fuel-run.exe"
 )
 
@@ -53,17 +54,34 @@ game_window() {
   return 1
 }
 
-# Frames after the warm-up, until the drive ends: count and the sum of their frame times.
+# Frames after the warm-up, until the drive ends: their count and the sum of their frame
+# times; then the count of all the drive's frames.
 frames_of_level_one() {
   tr -d '\r' <"$1" | awk -F' [|] ' '
     $0 == "Changing scene to LevelOne" { driving = 1; next }
     driving && /^Changing scene/ { exit }
     driving && NF == 2 && ++n > 60 { frames++; total += $2 }
-    END { printf "%d %.6f\n", frames, total }'
+    END { printf "%d %.6f %d\n", frames, total, n }'
 }
 
+# CPU time of a process so far, all its threads (the software renderer's too), in clock ticks.
+cpu_ticks() {
+  [ -n "$1" ] && [ -r "/proc/$1/stat" ] || { echo 0; return; }
+  sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+
+# The wineserver of our prefix: it does part of every Windows program's work under Wine.
+wine_server() {
+  local candidate
+  for candidate in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$candidate"
+  done | head -n 1
+}
+
+# Prints: frames after the warm-up, their total time, all frames, and the CPU ticks of the
+# game process and of the wineserver while the car drove.
 drive() { # folder, command
-  local folder=$1 command=$2 log pid window
+  local folder=$1 command=$2 log pid window server game0 server0 game1 server1
   log=$(mktemp)
   (cd "$folder" && exec $command) >"$log" 2>/dev/null &
   pid=$!
@@ -77,21 +95,29 @@ drive() { # folder, command
   sleep 0.3
   xdotool click 1
   wait_for_line "$log" "Changing scene to LevelOne"
+  server=$(wine_server)
+  game0=$(cpu_ticks "$pid") server0=$(cpu_ticks "$server")
   sleep "$seconds"
+  game1=$(cpu_ticks "$pid") server1=$(cpu_ticks "$server")
   xdotool key Escape
   sleep 0.5
   xdotool key Escape
   wait "$pid"
   /usr/lib/wine/wineserver -k 2>/dev/null || true
-  frames_of_level_one "$log"
+  echo "$(frames_of_level_one "$log") $((game1 - game0)) $((server1 - server0))"
   rm -f "$log"
 }
 
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
 fps() { awk -v n="$1" -v t="$2" 'BEGIN { printf "%.1f", (t > 0 ? n / t : 0) }'; }
 
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ms_per_frame() { # ticks, frames
+  awk -v t="$1" -v n="$2" -v hz="$ticks_per_second" 'BEGIN { printf "%.2f", t * 1000 / hz / n }'
+}
+
 echo "load average (1, 5, 15 min) at start: $(loadavg)"
-declare -A frames total per_round
+declare -A frames total per_round all_frames game_ticks server_ticks
 for round in $(seq "$rounds"); do
   order=("${builds[@]}")
   if [ $((round % 2)) -eq 0 ]; then
@@ -100,20 +126,47 @@ for round in $(seq "$rounds"); do
   fi
   for build in "${order[@]}"; do
     IFS='|' read -r name folder command <<<"$build"
-    read -r n t < <(drive "$folder" "$command") || true
+    read -r n t all game server < <(drive "$folder" "$command") || true
     [ "${n:-0}" -gt 0 ] || { echo "bench-windows: no frames from $name" >&2; exit 1; }
     frames[$name]=$((${frames[$name]:-0} + n))
     total[$name]=$(awk -v a="${total[$name]:-0}" -v b="$t" 'BEGIN { printf "%.6f", a + b }')
     per_round[$name]+=" $(fps "$n" "$t")"
-    echo "round $round: $name: $n frames, $(fps "$n" "$t") fps"
+    all_frames[$name]=$((${all_frames[$name]:-0} + all))
+    game_ticks[$name]=$((${game_ticks[$name]:-0} + game))
+    server_ticks[$name]=$((${server_ticks[$name]:-0} + server))
+    echo "round $round: $name: $n frames, $(fps "$n" "$t") fps," \
+      "CPU $(cpu_ms_per_frame "$((game + server))" "$all") ms per frame"
   done
 done
 
+# Ratios to the native build on the same SFML: of the totals, and the median of the rounds'
+# own ratios (the builds of one round run within a minute of each other, so a busy moment
+# on the machine weighs on all of them alike).
+IFS='|' read -r reference _ _ <<<"${builds[1]}"
+ratios() { # fps of each round, fps of the reference in each round
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    n = split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= n; i++) r[i] = x[i] / y[i]
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
+    median = n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
+    printf "%.3f | %.3f - %.3f", median, r[1], r[n] }'
+}
+
 echo
-echo "| build | frames | fps | each round (fps) |"
-echo "|---|---|---|---|"
+echo "| build | frames | fps | / $reference | median of rounds | rounds min - max | CPU ms per frame (game + wineserver) |"
+echo "|---|---|---|---|---|---|---|"
 for build in "${builds[@]}"; do
   IFS='|' read -r name _ _ <<<"$build"
-  echo "| $name | ${frames[$name]} | $(fps "${frames[$name]}" "${total[$name]}") |${per_round[$name]} |"
+  total_ratio=$(awk -v a="${frames[$name]}" -v b="${total[$name]}" -v c="${frames[$reference]}" -v d="${total[$reference]}" \
+    'BEGIN { printf "%.3f", (a / b) / (c / d) }')
+  cpu="$(cpu_ms_per_frame "${game_ticks[$name]}" "${all_frames[$name]}")"
+  [ "${server_ticks[$name]}" -eq 0 ] || cpu+=" + $(cpu_ms_per_frame "${server_ticks[$name]}" "${all_frames[$name]}")"
+  echo "| $name | ${frames[$name]} | $(fps "${frames[$name]}" "${total[$name]}") | $total_ratio |" \
+    "$(ratios "${per_round[$name]}" "${per_round[$reference]}") | $cpu |"
+done
+echo
+for build in "${builds[@]}"; do
+  IFS='|' read -r name _ _ <<<"$build"
+  echo "fps of each round, $name:${per_round[$name]}"
 done
 echo "load average (1, 5, 15 min) at the end: $(loadavg)"
