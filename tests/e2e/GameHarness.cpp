@@ -269,14 +269,15 @@ Xvfb::~Xvfb()
 
 // ---------------------------------------------------------------- commands
 
-CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment)
+CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+                  Duration timeout)
 {
     Process::Options options;
     options.argv = argv;
     options.environment = environment;
     Process process(options);
     CommandResult result;
-    result.status = process.waitForExit(30s).value_or(-1000);
+    result.status = process.waitForExit(timeout).value_or(-1000);
     for (const auto& line : process.stdoutLines())
         result.output += line + "\n";
     return result;

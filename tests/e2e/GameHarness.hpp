@@ -99,7 +99,8 @@ struct CommandResult
     int status = -1;
     std::string output;
 };
-CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {});
+CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
+                  Duration timeout = 30s);
 
 struct WindowInfo
 {

@@ -38,21 +38,6 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// Runs a command to its end, however long it takes up to `timeout`.
-CommandResult runFor(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-                     Duration timeout)
-{
-    Process::Options options;
-    options.argv = argv;
-    options.environment = environment;
-    Process process(options);
-    CommandResult result;
-    result.status = process.waitForExit(timeout).value_or(-1000);
-    for (const auto& line : process.stdoutLines())
-        result.output += line + "\n";
-    return result;
-}
-
 // The release unpacked into a folder of its own, removed again at the end.
 class UnpackedRelease
 {
@@ -69,7 +54,7 @@ public:
             folder = root / "game";
             return;
         }
-        const CommandResult unzipped = runFor({Unzip, "-q", release.string(), "-d", root.string()}, {}, 60s);
+        const CommandResult unzipped = run({Unzip, "-q", release.string(), "-d", root.string()}, {}, 60s);
         if (unzipped.status != 0)
             return;
         for (const auto& entry : fs::recursive_directory_iterator(root))
@@ -105,7 +90,7 @@ protected:
     {
         // Wine's helper processes outlive the program for a while; none may outlive the test's X server.
         if (!wineEnvironment.empty())
-            runFor({WineServer, "-k"}, wineEnvironment, WineExit);
+            run({WineServer, "-k"}, wineEnvironment, WineExit);
         game.reset();
     }
 
@@ -116,7 +101,7 @@ protected:
     {
         if (wineEnvironment.empty())
         {
-            const CommandResult made = runFor({FUELRUN_SOURCE_DIR "/scripts/wine-prefix.sh"}, {}, 600s);
+            const CommandResult made = run({FUELRUN_SOURCE_DIR "/scripts/wine-prefix.sh"}, {}, 600s);
             std::string prefix = made.output.substr(0, made.output.find('\n'));
             EXPECT_EQ(made.status, 0) << "scripts/wine-prefix.sh failed";
             wineEnvironment = {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
@@ -158,7 +143,7 @@ const std::set<std::string> WindowsLibraries = {
 
 std::vector<std::string> importedLibraries(const fs::path& program)
 {
-    const CommandResult dump = runFor({Objdump, "-p", program.string()}, {}, 60s);
+    const CommandResult dump = run({Objdump, "-p", program.string()}, {}, 60s);
     std::vector<std::string> names;
     const std::regex dllName(R"(^\s*DLL Name:\s*(\S+)\s*$)");
     std::istringstream lines(dump.output);
