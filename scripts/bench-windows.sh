@@ -74,8 +74,12 @@ cpu_ticks() {
 wine_server() {
   local candidate
   for candidate in $(pgrep -x wineserver64; pgrep -x wineserver); do
-    tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$candidate"
-  done | head -n 1
+    if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  return 0 # none: a Linux build
 }
 
 # Prints: frames after the warm-up, their total time, all frames, and the CPU ticks of the
@@ -83,7 +87,7 @@ wine_server() {
 drive() { # folder, command
   local folder=$1 command=$2 log pid window server game0 server0 game1 server1
   log=$(mktemp)
-  (cd "$folder" && exec $command) >"$log" 2>/dev/null &
+  (cd "$folder" && exec $command) >"$log" 2>&1 &
   pid=$!
   wait_for_line "$log" "Changing scene to StudioSplashScreenScene"
   window=$(game_window)
@@ -102,8 +106,13 @@ drive() { # folder, command
   xdotool key Escape
   sleep 0.5
   xdotool key Escape
-  wait "$pid"
+  local status=0
+  wait "$pid" || status=$?
   /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ "$status" -ne 0 ]; then
+    echo "bench-windows: $command ended with status $status; its console: $log" >&2
+    return 1
+  fi
   echo "$(frames_of_level_one "$log") $((game1 - game0)) $((server1 - server0))"
   rm -f "$log"
 }
