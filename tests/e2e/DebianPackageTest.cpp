@@ -21,29 +21,13 @@ namespace fs = std::filesystem;
 namespace
 {
 
-struct Output
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // lintian alone can take a while on a busy machine: longer than the harness's run() waits.
-Output runTool(const std::vector<std::string>& argv, Duration timeout = 180s)
+CommandResult runTool(const std::vector<std::string>& argv, Duration timeout = 180s)
 {
-    Process::Options options;
-    options.argv = argv;
-    Process process(options);
-    Output result;
-    result.status = process.waitForExit(timeout).value_or(-1000);
-    for (const auto& line : process.stdoutLines())
-        result.out += line + "\n";
-    for (const auto& line : process.stderrLines())
-        result.err += line + "\n";
-    return result;
+    return run(argv, {}, timeout);
 }
 
-Output shell(const std::string& command)
+CommandResult shell(const std::string& command)
 {
     return runTool({"/bin/sh", "-c", command});
 }
@@ -79,8 +63,8 @@ std::set<std::string> packageNames(const std::string& depends)
 std::set<std::string> owners(const std::string& pathPattern)
 {
     std::set<std::string> names;
-    const Output found = shell("dpkg-query -S " + quoted(pathPattern) + " 2>/dev/null | cut -d: -f1");
-    for (const auto& word : words(found.out))
+    const CommandResult found = shell("dpkg-query -S " + quoted(pathPattern) + " 2>/dev/null | cut -d: -f1");
+    for (const auto& word : words(found.output))
         names.insert(word.substr(0, word.find(',')));
     return names;
 }
@@ -96,7 +80,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).out).at(0);
+        const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).output).at(0);
         deb = fs::path(FUELRUN_BUILD_DIR) / "dist" / ("fuel-run_" FUELRUN_VERSION "_" + arch + ".deb");
         root = fs::temp_directory_path() / ("fuelrun-deb-" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -131,8 +115,8 @@ protected:
 
     static std::string field(const std::string& name)
     {
-        const Output value = runTool({"/usr/bin/dpkg-deb", "--field", deb.string(), name});
-        return value.out.empty() ? "" : value.out.substr(0, value.out.size() - 1);
+        const CommandResult value = runTool({"/usr/bin/dpkg-deb", "--field", deb.string(), name});
+        return value.output.empty() ? "" : value.output.substr(0, value.output.size() - 1);
     }
 
     static inline fs::path deb;
@@ -170,14 +154,14 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
     // The font may be the game's own copy or a link to a font package (checked below).
     EXPECT_TRUE(fs::is_regular_file(root / "usr/share/games/fuel-run/assets/jersey.ttf"));
 
-    const Output binary = runTool({"/usr/bin/file", "-b", (root / "usr/libexec/fuel-run/fuel-run").string()});
-    EXPECT_NE(binary.out.find("ELF"), std::string::npos) << binary.out;
-    EXPECT_NE(binary.out.find(", stripped"), std::string::npos) << binary.out;
+    const CommandResult binary = runTool({"/usr/bin/file", "-b", (root / "usr/libexec/fuel-run/fuel-run").string()});
+    EXPECT_NE(binary.output.find("ELF"), std::string::npos) << binary.output;
+    EXPECT_NE(binary.output.find(", stripped"), std::string::npos) << binary.output;
 
-    const Output manual = shell("man --warnings -l " + quoted((root / "usr/share/man/man6/fuel-run.6.gz").string()));
-    EXPECT_EQ(manual.status, 0) << manual.err;
-    EXPECT_EQ(manual.err, "");
-    EXPECT_NE(manual.out.find("fuel-run"), std::string::npos);
+    const CommandResult manual = shell("man --warnings -l " + quoted((root / "usr/share/man/man6/fuel-run.6.gz").string()));
+    EXPECT_EQ(manual.status, 0) << manual.errors;
+    EXPECT_EQ(manual.errors, "");
+    EXPECT_NE(manual.output.find("fuel-run"), std::string::npos);
 
     std::ifstream copyright(root / "usr/share/doc/fuel-run/copyright");
     std::string format;
@@ -220,10 +204,10 @@ TEST_F(DebianPackage, ControlFieldsNameTheReleaseAndEveryLibraryTheGameLinks)
     EXPECT_EQ(deb.filename().string(), "fuel-run_" + field("Version") + "_" + field("Architecture") + ".deb");
 
     const auto depends = packageNames(field("Depends"));
-    const Output needed = shell("objdump -p " + quoted((root / "usr/libexec/fuel-run/fuel-run").string()) +
+    const CommandResult needed = shell("objdump -p " + quoted((root / "usr/libexec/fuel-run/fuel-run").string()) +
                                 " | awk '$1 == \"NEEDED\" { print $2 }'");
-    ASSERT_FALSE(words(needed.out).empty()) << needed.err;
-    for (const auto& library : words(needed.out))
+    ASSERT_FALSE(words(needed.output).empty()) << needed.errors;
+    for (const auto& library : words(needed.output))
     {
         const auto providers = owners("*/" + library);
         ASSERT_FALSE(providers.empty()) << library;
@@ -249,9 +233,9 @@ TEST_F(DebianPackage, LinksOutOfThePackageLandOnFilesOfItsDependencies)
 TEST_F(DebianPackage, DesktopEntryIsValidAndNamesTheInstalledLauncherAndIcon)
 {
     const fs::path entry = root / "usr/share/applications/fuel-run.desktop";
-    const Output validated = runTool({"/usr/bin/desktop-file-validate", entry.string()});
-    EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
-    EXPECT_EQ(validated.out + validated.err, "");
+    const CommandResult validated = runTool({"/usr/bin/desktop-file-validate", entry.string()});
+    EXPECT_EQ(validated.status, 0) << validated.output << validated.errors;
+    EXPECT_EQ(validated.output + validated.errors, "");
 
     std::map<std::string, std::string> keys;
     std::ifstream in(entry);
@@ -264,10 +248,10 @@ TEST_F(DebianPackage, DesktopEntryIsValidAndNamesTheInstalledLauncherAndIcon)
 
 TEST_F(DebianPackage, LintianReportsNoErrorOrWarning)
 {
-    const Output lintian = runTool({"/usr/bin/lintian", "--fail-on", "error,warning", deb.string()}, 300s);
-    EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
-    EXPECT_EQ(lintian.out.find("E: "), std::string::npos) << lintian.out;
-    EXPECT_EQ(lintian.out.find("W: "), std::string::npos) << lintian.out;
+    const CommandResult lintian = runTool({"/usr/bin/lintian", "--fail-on", "error,warning", deb.string()}, 300s);
+    EXPECT_EQ(lintian.status, 0) << lintian.output << lintian.errors;
+    EXPECT_EQ(lintian.output.find("E: "), std::string::npos) << lintian.output;
+    EXPECT_EQ(lintian.output.find("W: "), std::string::npos) << lintian.output;
 }
 
 TEST_F(DebianPackage, InstalledLauncherStartsTheGameFromAnyFolderAndQuits)

@@ -280,6 +280,8 @@ CommandResult run(const std::vector<std::string>& argv, const std::map<std::stri
     result.status = process.waitForExit(timeout).value_or(-1000);
     for (const auto& line : process.stdoutLines())
         result.output += line + "\n";
+    for (const auto& line : process.stderrLines())
+        result.errors += line + "\n";
     return result;
 }
 

@@ -97,7 +97,8 @@ private:
 struct CommandResult
 {
     int status = -1;
-    std::string output;
+    std::string output; // standard output
+    std::string errors; // standard error
 };
 CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
                   Duration timeout = 30s);
