@@ -4,18 +4,18 @@
 #   scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh release
+scripts/lib/install-deps.sh release
 rm -rf dist
 mkdir -p dist
 
 echo "== Debian package"
-deb=$(scripts/build-deb.sh build-deb dist | tail -n1)
+deb=$(scripts/lib/build-deb.sh build-deb dist | tail -n1)
 echo "== lintian"
 lintian --display-info --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
 echo "lintian: no error and no warning"
 
 echo "== Windows zip"
-zip=$(scripts/build-windows.sh dist | tail -n1)
+zip=$(scripts/lib/build-windows.sh dist | tail -n1)
 echo "$zip"
 
 echo "== dist/"

@@ -7,7 +7,7 @@
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh test
+scripts/lib/install-deps.sh test
 jobs=$(nproc)
 started=$SECONDS
 took() { echo "== $1 took $((SECONDS - $2)) s"; }
@@ -21,7 +21,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRU
 cmake --build build-asan -j"$jobs"
 took "sanitizer build on SFML 2.5.1" "$step"
 step=$SECONDS
-windows_zip=$(scripts/build-windows.sh --with-tests build-windows/dist | tail -n 1)
+windows_zip=$(scripts/lib/build-windows.sh --with-tests build-windows/dist | tail -n 1)
 took "Windows build" "$step"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
@@ -29,15 +29,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== unit tests, Windows build under Wine"
 step=$SECONDS
-(cd build-windows && ../scripts/with-xvfb.sh ../scripts/wine.sh tests/unit-tests.exe)
+(cd build-windows && ../scripts/lib/with-xvfb.sh ../scripts/lib/wine.sh tests/unit-tests.exe)
 took "Windows unit tests under Wine" "$step"
 echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
 step=$SECONDS
-FUELRUN_WINDOWS_GAME="$windows_zip" scripts/with-xvfb.sh ctest --test-dir build-sfml26 -j"$jobs" --output-on-failure
+FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -j"$jobs" --output-on-failure
 took "tests on SFML 2.6.2" "$step"
 echo "== tests, SFML 2.5.1 with sanitizers"
 step=$SECONDS
-scripts/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
+scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
 took "sanitizer tests on SFML 2.5.1" "$step"
 took "the whole test command" "$started"
 echo "== all tests passed"

@@ -21,8 +21,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Lets ctest run the Windows test programs on Linux, through Debian's wine64.
-find_program(FUELRUN_WINE wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(FUELRUN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${FUELRUN_WINE})
-endif()
+# Lets ctest run the Windows test programs on Linux, under Wine in the tests' own prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/lib/wine.sh)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a Release build installed under /usr.
 #
-#   scripts/build-deb.sh [BUILD_DIR [DIST_DIR]]      (default: build-deb and dist)
+#   scripts/lib/build-deb.sh [BUILD_DIR [DIST_DIR]]      (default: build-deb and dist)
 #
-# Writes DIST_DIR/fuel-run_<version>_<arch>.deb and prints its path.
+# Writes DIST_DIR/fuel-run_<version>_<arch>.deb and prints its path. Needs the release group
+# of scripts/lib/install-deps.sh, which release.sh and test.sh install.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=$(realpath -m "${1:-build-deb}")
 dist=$(realpath -m "${2:-dist}")
-scripts/install-deps.sh release
 
 version=$(sed -n 's/^project(FuelRun VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "build-deb: no project version in CMakeLists.txt" >&2; exit 1; }

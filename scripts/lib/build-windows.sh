@@ -4,20 +4,19 @@
 # fuel-run-<version>-windows-x64.zip into OUTPUT (default dist/). The zip's path is the last
 # line on standard output; the build's own messages go to standard error.
 #
-#   scripts/build-windows.sh [--with-tests] [OUTPUT]
+#   scripts/lib/build-windows.sh [--with-tests] [OUTPUT]
 #
 #   --with-tests   the unit tests too: build-windows/tests/unit-tests.exe
+#
+# Needs the release group of scripts/lib/install-deps.sh (the test group with --with-tests).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 tests=OFF
-groups=(release)
 if [ "${1:-}" = "--with-tests" ]; then
   tests=ON
-  groups+=(test)
   shift
 fi
 output=${1:-dist}
-scripts/install-deps.sh "${groups[@]}" >&2
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS="$tests" >&2

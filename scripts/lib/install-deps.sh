@@ -2,7 +2,10 @@
 # Installs the Debian packages a task needs, when any is missing, and fetches the game's
 # font from the npm registry (pinned in tools/font/package-lock.json) when it is missing.
 #
-#   scripts/install-deps.sh [game|test|release] ...     (default: game)
+#   scripts/lib/install-deps.sh [--check] [game|test|release] ...     (default: game)
+#
+#   --check  install nothing: list what is missing and fail, for the scripts that only
+#            use what an entry point (play.sh, test.sh, release.sh) installed
 #
 #   game     build and play the game on Debian's SFML
 #   test     everything the test command runs: both SFML versions, the window manager
@@ -34,6 +37,11 @@ test=(
   openbox wmctrl libxfixes-dev
 )
 
+check=false
+if [ "${1:-}" = --check ]; then
+  check=true
+  shift
+fi
 packages=()
 for group in "${@:-game}"; do
   case "$group" in
@@ -53,6 +61,11 @@ for package in "${packages[@]}"; do
   fi
 done
 
+if [ ${#missing[@]} -gt 0 ] && $check; then
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Run ./scripts/test.sh once (it installs them), or scripts/lib/install-deps.sh $*" >&2
+  exit 1
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -63,7 +76,7 @@ fi
 
 # Every group builds the game, so every group needs its font. Fetched again only when the
 # pinned version changes; CMake converts it, offline.
-font="$(cd "$(dirname "$0")/.." && pwd)/tools/font"
+font="$(cd "$(dirname "$0")/../.." && pwd)/tools/font"
 fetched="$font/node_modules/.package-lock.json"
 if [ ! -e "$fetched" ] || [ "$font/package-lock.json" -nt "$fetched" ]; then
   echo "Fetching the game's font (tools/font/package-lock.json)"

@@ -1,12 +1,65 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine in the tests' prefix (scripts/wine-prefix.sh), bounded by
-# a timeout, and stops Wine's own helper processes once it has ended. Exits with its status.
+# The one place that knows where Debian's Wine lives. Runs Windows programs in the tests' own
+# prefix (never the user's: its settings suit a test display only).
 #
-#   scripts/wine.sh PROGRAM.exe [ARGUMENTS...]      FUELRUN_WINE_TIMEOUT seconds, default 900
+#   scripts/lib/wine.sh PROGRAM.exe [ARGUMENTS...]   runs it, bounded by FUELRUN_WINE_TIMEOUT
+#                                                    seconds (default 900), then stops Wine's
+#                                                    helper processes; exits with its status
+#   scripts/lib/wine.sh --exec PROGRAM.exe [ARGS...] becomes Wine running it, for callers that
+#                                                    watch and stop the process themselves
+#   scripts/lib/wine.sh --stop                       stops the prefix's wineserver
+#   scripts/lib/wine.sh --prefix                     makes the prefix unless it is ready, prints
+#                                                    its path; safe to call from several tests
+#
+# The prefix is $WINEPREFIX when set, else $FUELRUN_WINEPREFIX, else build-windows/wine-prefix.
 set -euo pipefail
-WINEPREFIX=$("$(dirname "$0")/wine-prefix.sh")
-export WINEPREFIX WINEDEBUG=-all
-status=0
-timeout "${FUELRUN_WINE_TIMEOUT:-900}" /usr/lib/wine/wine64 "$@" || status=$?
-/usr/lib/wine/wineserver -k 2>/dev/null || true
-exit "$status"
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+make_prefix() {
+  local prefix=${FUELRUN_WINEPREFIX:-$root/build-windows/wine-prefix}
+  mkdir -p "$(dirname "$prefix")"
+  (
+    export WINEPREFIX=$prefix
+    exec 9>"$prefix.lock"
+    flock 9
+    if [ ! -e "$prefix/.fuelrun-ready" ]; then
+      timeout 600 "$wine" wineboot --init >/dev/null 2>&1
+      # A crash ends the program with its report on the console, not in a waiting debugger.
+      timeout 60 "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+      # No window manager runs in the tests' Xvfb, and Wine would wait two seconds for one to
+      # let go of every window it closes.
+      timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+      timeout 60 "$wineserver" -w
+      touch "$prefix/.fuelrun-ready"
+    fi
+  )
+  echo "$prefix"
+}
+
+case "${1:-}" in
+  --prefix)
+    make_prefix
+    exit 0
+    ;;
+esac
+WINEPREFIX=${WINEPREFIX:-$(make_prefix)}
+export WINEPREFIX
+case "${1:-}" in
+  --stop)
+    "$wineserver" -k 2>/dev/null || true
+    ;;
+  --exec)
+    shift
+    exec "$wine" "$@"
+    ;;
+  *)
+    status=0
+    timeout "${FUELRUN_WINE_TIMEOUT:-900}" "$wine" "$@" || status=$?
+    "$wineserver" -k 2>/dev/null || true
+    exit "$status"
+    ;;
+esac

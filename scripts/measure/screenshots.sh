@@ -3,29 +3,27 @@
 # sees into docs/screenshots/: the splash, the menu (plain and with "Play" hovered), the
 # tutorial's lesson steps, level one in progress, an animated drive and the end screen.
 #
-#   scripts/screenshots.sh [build-dir]      (default: build; the game must be built)
+#   scripts/measure/screenshots.sh [build-dir]      (default: build; the game must be built)
 #
-# Needs Xvfb, xdotool and ImageMagick (scripts/install-deps.sh installs them). Safe to run
+# Needs Xvfb, xdotool and ImageMagick (./scripts/test.sh installs them). Safe to run
 # again: every picture is rewritten. Screens that need a level are skipped, with a note,
 # when the build has no such level.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
+source scripts/lib/xvfb.sh
 root=$(pwd)
 build=$(cd "${1:-build}" && pwd)
 out="$root/docs/screenshots"
 [ -x "$build/fuel-run" ] || { echo "screenshots: no game at $build/fuel-run; build it first" >&2; exit 1; }
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
-done
+scripts/lib/install-deps.sh --check test
 mkdir -p "$out"
 work=$(mktemp -d)
 log="$work/console.log"
-server=""
 game=""
 
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,11 +32,7 @@ trap cleanup EXIT
 # A server in its default configuration, as players have it: it resets when its last client
 # leaves, so nothing of ours connects before the game's first console line (its window is
 # open by then).
-Xvfb -displayfd 5 -screen 0 800x800x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 (cd "$build" && exec ./fuel-run) >"$log" 2>"$work/errors.log" &
 game=$!

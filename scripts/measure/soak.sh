@@ -4,15 +4,15 @@
 # minutes (default 10). Prints runs, actions, drives, frames, sanitizer reports and resident
 # memory at the end. The test command runs the same soak for one minute.
 #
-#   scripts/soak.sh [MINUTES]
+#   scripts/measure/soak.sh [MINUTES]      (needs what ./scripts/test.sh installs)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 minutes=${1:-10}
 if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -eq 0 ]; then
   echo "soak: MINUTES must be a whole number above 0, not '$minutes'" >&2
   exit 2
 fi
-scripts/install-deps.sh test
+scripts/lib/install-deps.sh --check test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)" --target e2e-tests
 

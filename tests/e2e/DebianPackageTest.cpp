@@ -1,4 +1,4 @@
-// The .deb that scripts/build-deb.sh made before these tests (ctest fixture "deb"), unpacked
+// The .deb that scripts/lib/build-deb.sh made before these tests (ctest fixture "deb"), unpacked
 // into a throwaway root and started from there.
 
 #include "GameHarness.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 using namespace e2e;
@@ -68,9 +69,20 @@ TEST(Foundation, WithoutADisplayItSaysWhyAndFails)
 
 // The harness's servers reset whenever their last client leaves, as a kiosk or xinit session
 // does; on such a server the start once lost a race against that reset now and then.
+// Twenty starts in the suite; scripts/measure/starts.sh asks for more through FUELRUN_STARTS.
+namespace
+{
+int startsToTry()
+{
+    const char* given = std::getenv("FUELRUN_STARTS");
+    return given != nullptr ? std::atoi(given) : 20;
+}
+} // namespace
+
 TEST(Foundation, OpensItsWindowOnEveryStartOnAFreshServer)
 {
-    constexpr int Starts = 20;
+    const int Starts = startsToTry();
+    ASSERT_GT(Starts, 0) << "FUELRUN_STARTS must be a count above 0";
     int windows = 0;
     for (int start = 1; start <= Starts; ++start)
     {

@@ -94,7 +94,7 @@ private:
 namespace
 {
 
-// One minute in the suite; scripts/soak.sh asks for longer through FUELRUN_SOAK_SECONDS.
+// One minute in the suite; scripts/measure/soak.sh asks for longer through FUELRUN_SOAK_SECONDS.
 std::chrono::seconds soakBudget()
 {
     const char* given = std::getenv("FUELRUN_SOAK_SECONDS");

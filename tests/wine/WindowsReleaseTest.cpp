@@ -1,7 +1,7 @@
 // The Windows release as a player gets it: the zip unpacked, its contents, and its program
 // played under Wine in a private Xvfb with the same harness as the Linux game.
 //
-// FUELRUN_WINDOWS_GAME names the zip that scripts/build-windows.sh writes, or a folder that
+// FUELRUN_WINDOWS_GAME names the zip that scripts/lib/build-windows.sh writes, or a folder that
 // holds fuel-run.exe and assets/ (such as build-windows/). Without it these tests skip.
 #include "GameHarness.hpp"
 
@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string Wine = "/usr/lib/wine/wine64";
-const std::string WineServer = "/usr/lib/wine/wineserver";
+// Knows where Wine lives and keeps the tests' prefix.
+const std::string WineScript = FUELRUN_SOURCE_DIR "/scripts/lib/wine.sh";
 const std::string Objdump = "/usr/bin/x86_64-w64-mingw32-objdump";
 const std::string Unzip = "/usr/bin/unzip";
 
@@ -81,7 +81,7 @@ protected:
         const char* given = std::getenv("FUELRUN_WINDOWS_GAME");
         if (given == nullptr || *given == '\0')
             GTEST_SKIP() << "no Windows build given: FUELRUN_WINDOWS_GAME names the zip from "
-                            "scripts/build-windows.sh (scripts/test.sh sets it)";
+                            "scripts/lib/build-windows.sh (scripts/test.sh sets it)";
         release = std::make_unique<UnpackedRelease>(given);
         ASSERT_FALSE(release->gameFolder().empty()) << given << " holds no fuel-run.exe";
     }
@@ -90,7 +90,7 @@ protected:
     {
         // Wine's helper processes outlive the program for a while; none may outlive the test's X server.
         if (!wineEnvironment.empty())
-            run({WineServer, "-k"}, wineEnvironment, WineExit);
+            run({WineScript, "--stop"}, wineEnvironment, WineExit);
         game.reset();
     }
 
@@ -101,10 +101,10 @@ protected:
     {
         if (wineEnvironment.empty())
         {
-            const CommandResult made = run({FUELRUN_SOURCE_DIR "/scripts/wine-prefix.sh"}, {}, 600s);
+            const CommandResult made = run({WineScript, "--prefix"}, {}, 600s);
             std::string prefix = made.output.substr(0, made.output.find('\n'));
-            EXPECT_EQ(made.status, 0) << "scripts/wine-prefix.sh failed";
-            wineEnvironment = {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+            EXPECT_EQ(made.status, 0) << "scripts/lib/wine.sh --prefix failed";
+            wineEnvironment = {{"WINEPREFIX", prefix}};
         }
         return wineEnvironment;
     }
@@ -112,7 +112,7 @@ protected:
     Game& startGame()
     {
         Game::Options options;
-        options.wrapper = {Wine};
+        options.wrapper = {WineScript, "--exec"};
         options.executable = (folder() / "fuel-run.exe").string();
         options.workingDirectory = folder().string();
         options.environment = wine();
@@ -272,7 +272,7 @@ TEST_F(WindowsRelease, WithoutAWindowSystemItSaysWhyAndFails)
 {
     // Wine with no X display to use has no window system at all.
     Process::Options options;
-    options.argv = {Wine, (folder() / "fuel-run.exe").string()};
+    options.argv = {WineScript, "--exec", (folder() / "fuel-run.exe").string()};
     options.workingDirectory = folder().string();
     options.environment = wine();
     options.unsetEnvironment = {"DISPLAY"};
