@@ -13,11 +13,11 @@ started=$SECONDS
 took() { echo "== $1 took $((SECONDS - $2)) s"; }
 
 step=$SECONDS
-cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_BENCH=ON
+cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_BENCH=ON
 cmake --build build-sfml26 -j"$jobs"
 took "build on SFML 2.6.2" "$step"
 step=$SECONDS
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 took "sanitizer build on SFML 2.5.1" "$step"
 step=$SECONDS

@@ -13,7 +13,7 @@ if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -eq 0 ]; then
   exit 2
 fi
 scripts/lib/install-deps.sh --check test
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_WERROR=ON -DFUELRUN_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)" --target e2e-tests
 
 # Options of the caller's come first, so that e.g. ASAN_OPTIONS=quarantine_size_mb=8 can
