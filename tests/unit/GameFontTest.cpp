@@ -1,7 +1,7 @@
 // The game font at work: every text the game draws, taken from the real screens at their
 // real places, must lie whole inside the window with room to spare, in sharp pixel letters.
 
-#include "app/SfmlCompat.hpp"
+#include "ui/SfmlCompat.hpp"
 #include "scenes/LevelOneScene.hpp"
 #include "scenes/MainMenuScene.hpp"
 #include "scenes/TutorialLevelScene.hpp"

@@ -1,6 +1,6 @@
 #include "ui/Label.hpp"
 
-#include "app/SfmlCompat.hpp"
+#include "ui/SfmlCompat.hpp"
 
 #include "TestSupport.hpp"
 
