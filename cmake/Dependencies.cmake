@@ -19,26 +19,29 @@ if(FUELRUN_SFML STREQUAL "system")
 elseif(FUELRUN_SFML STREQUAL "source")
   include(FetchContent)
   if(EXISTS "${FUELRUN_SFML_ARCHIVE}")
-    FetchContent_Declare(sfml
+    FetchContent_Declare(sfml SYSTEM
       URL "${FUELRUN_SFML_ARCHIVE}"
       URL_HASH SHA256=${FUELRUN_SFML_ARCHIVE_SHA256}
       DOWNLOAD_EXTRACT_TIMESTAMP ON)
   else()
-    FetchContent_Declare(sfml
+    FetchContent_Declare(sfml SYSTEM
       GIT_REPOSITORY https://github.com/SFML/SFML.git
       GIT_TAG ${FUELRUN_SFML_SOURCE_VERSION}
       GIT_SHALLOW ON)
   endif()
-  set(BUILD_SHARED_LIBS OFF)
   set(SFML_BUILD_AUDIO OFF CACHE BOOL "" FORCE)
   set(SFML_BUILD_NETWORK OFF CACHE BOOL "" FORCE)
   set(SFML_USE_STATIC_STD_LIBS ${WIN32} CACHE BOOL "" FORCE)
-  FetchContent_GetProperties(sfml)
-  if(NOT sfml_POPULATED)
-    FetchContent_Populate(sfml)
-    # Built only as far as the game needs it, and not installed with the game.
-    add_subdirectory(${sfml_SOURCE_DIR} ${sfml_BINARY_DIR} EXCLUDE_FROM_ALL SYSTEM)
-  endif()
+  # Static SFML, without making every later library of the build static too.
+  function(fuelrun_add_sfml)
+    set(BUILD_SHARED_LIBS OFF)
+    FetchContent_MakeAvailable(sfml)
+    set(sfml_SOURCE_DIR ${sfml_SOURCE_DIR} PARENT_SCOPE)
+  endfunction()
+  fuelrun_add_sfml()
+  # Built only as far as the game needs it, and not installed with the game. (CMake 3.28 can
+  # say EXCLUDE_FROM_ALL in the declaration; Debian 12 has 3.25.)
+  set_property(DIRECTORY ${sfml_SOURCE_DIR} PROPERTY EXCLUDE_FROM_ALL ON)
   set(FUELRUN_SFML_VERSION ${FUELRUN_SFML_SOURCE_VERSION})
   set(FUELRUN_SFML_LICENSE "${sfml_SOURCE_DIR}/license.md")
 else()
@@ -46,12 +49,15 @@ else()
 endif()
 message(STATUS "Fuel Run: SFML ${FUELRUN_SFML_VERSION} (${FUELRUN_SFML})")
 
-# The X11 display check runs on Linux only. On Windows the C and C++ runtimes and the
-# thread library are linked into the program: it needs no DLL that Windows does not have.
+# The X11 display check runs on Linux only.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_package(X11 REQUIRED)
-elseif(WIN32)
-  add_link_options(-static)
+endif()
+
+# Google Benchmark, and OpenGL for the draw counter beside it: the benchmarks only.
+if(FUELRUN_BENCH AND NOT WIN32)
+  find_package(benchmark REQUIRED)
+  find_package(OpenGL REQUIRED)
 endif()
 
 # Google Test: Debian's build on Linux; for another target, built from Debian's sources.
