@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# Fresh Debian systems for the tests that install or build the game as a new user would:
+# minbase chroots from the Debian mirror that apt on this machine uses.
+#
+#   fresh-debian.sh bootstrap [--new] DIR RELEASE...   a minbase tree DIR/RELEASE of each release,
+#                                                      made once and reused (--new: made again)
+#   fresh-debian.sh copy DIR RELEASE NAME              a fresh system DIR/NAME, copied from DIR/RELEASE;
+#                                                      prints its path
+#   fresh-debian.sh run ROOT COMMAND [ARGUMENT...]     runs COMMAND as root in the system at ROOT
+#   fresh-debian.sh retry ROOT STEP COMMAND [ARG...]   the same, tried again while the network fails;
+#                                                      a failure names STEP and apt's own messages
+#   fresh-debian.sh clean DIR                          undoes leftover mounts under DIR, removes DIR
+#
+# A command in a chroot runs in mount and PID namespaces of its own: /proc, /dev, /sys and
+# /tmp/.X11-unix (the host's X servers) are mounted there only, and the kernel undoes the
+# mounts and ends every process left in the chroot when the command ends, however it ends.
+# Needs root and debootstrap (scripts/lib/install-deps.sh test).
+set -euo pipefail
+script=$(realpath "$0")
+tries=3
+
+fail() {
+  echo "fresh-debian: $*" >&2
+  exit 1
+}
+
+# ---------------------------------------------------------------- apt's sources on this machine
+
+# Every "deb" entry of apt's sources as "URI SUITE COMPONENT...": deb822 files and one-line lists.
+host_sources() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    awk '
+      function flush() {
+        if (types ~ /(^| )deb( |$)/ && enabled != "no") {
+          n = split(uris, u, " "); m = split(suites, s, " ")
+          for (i = 1; i <= n; i++) for (j = 1; j <= m; j++) print u[i], s[j], components
+        }
+        types = uris = suites = components = key = ""; enabled = "yes"; delete field
+      }
+      BEGIN { enabled = "yes" }
+      /^#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ { value = $0; sub(/^[ \t]+/, "", value); field[key] = field[key] " " value; assign(); next }
+      {
+        key = tolower(substr($0, 1, index($0, ":") - 1))
+        value = substr($0, index($0, ":") + 1); sub(/^[ \t]+/, "", value); sub(/[ \t]+$/, "", value)
+        field[key] = value; assign()
+      }
+      function assign() {
+        types = field["types"]; uris = field["uris"]; suites = field["suites"]
+        components = field["components"]; enabled = tolower(field["enabled"]) == "no" ? "no" : "yes"
+      }
+      END { flush() }
+    ' "$file"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -e "$file" ] || continue
+    sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$file" | awk '$1 == "deb" && NF >= 4 { $1 = ""; sub(/^ /, ""); print }'
+  done
+}
+
+host_codename() {
+  (. /etc/os-release && echo "${VERSION_CODENAME:-}")
+}
+
+# The mirror apt uses for this machine's own release (not its -updates or -security suites).
+host_mirror() {
+  local codename
+  codename=$(host_codename)
+  [ -n "$codename" ] || fail "no VERSION_CODENAME in /etc/os-release"
+  host_sources | awk -v codename="$codename" '$2 == codename { print $1; exit }'
+}
+
+# apt's sources for RELEASE in the chroot: this machine's entries, for RELEASE.
+write_sources() {
+  local root=$1 release=$2 codename
+  codename=$(host_codename)
+  rm -f "$root/etc/apt/sources.list"
+  host_sources | awk -v codename="$codename" -v release="$release" '
+    $2 == codename || index($2, codename "-") == 1 {
+      suite = release substr($2, length(codename) + 1)
+      components = ""; for (i = 3; i <= NF; i++) components = components " " $i
+      if (!seen[$1 " " suite]++)
+        printf "Types: deb\nURIs: %s\nSuites: %s\nComponents:%s\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n", $1, suite, components
+    }' >"$root/etc/apt/sources.list.d/debian.sources"
+}
+
+# ---------------------------------------------------------------- mounts and namespaces
+
+# Mount points of the host's namespace under DIR, deepest first: left by a run that did not
+# use namespaces, or by hand.
+mounts_under() {
+  local dir
+  dir=$(realpath -m "$1")
+  awk -v dir="$dir/" '{ gsub(/\\040/, " ", $5); if (index($5 "/", dir) == 1) print $5 }' /proc/self/mountinfo | sort -r
+}
+
+undo_leftover_mounts() {
+  local point
+  while IFS= read -r point; do
+    echo "fresh-debian: unmounting the leftover $point" >&2
+    umount -l "$point" || true
+  done < <(mounts_under "$1")
+  [ -z "$(mounts_under "$1")" ] || fail "mounts remain under $1; not removing it"
+}
+
+remove_tree() {
+  [ -e "$1" ] || return 0
+  undo_leftover_mounts "$1"
+  rm -rf --one-file-system "$1"
+}
+
+# Runs COMMAND in new mount and PID namespaces: mounts vanish and processes end with it, and
+# it ends when this process is killed.
+in_namespaces() {
+  unshare --mount --propagation private --pid --kill-child --mount-proc -- "$@"
+}
+
+# Inside the namespaces: the chroot's mounts, then COMMAND in a player's plain environment.
+inside() {
+  local root=$1
+  shift
+  mount -t proc proc "$root/proc"
+  mount --rbind /dev "$root/dev"
+  mount --rbind /sys "$root/sys"
+  mkdir -p "$root/tmp/.X11-unix"
+  if [ -d /tmp/.X11-unix ]; then mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; fi
+  local environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    DEBIAN_FRONTEND=noninteractive)
+  local name
+  for name in DISPLAY TERM; do
+    if [ -n "${!name:-}" ]; then environment+=("$name=${!name}"); fi
+  done
+  # npm, unlike apt, has its own list of authorities.
+  local authorities=/usr/local/share/ca-certificates/all-local-authorities.pem
+  if [ -e "$root$authorities" ]; then environment+=("NODE_EXTRA_CA_CERTS=$authorities"); fi
+  # Not exec'd: this shell stays the namespace's first process, so the command is not
+  # PID 1, whose signals behave unlike a player's.
+  chroot "$root" /usr/bin/env -i "${environment[@]}" "$@"
+}
+
+run_in() {
+  local root
+  root=$(realpath "$1")
+  shift
+  [ -x "$root/usr/bin/env" ] || fail "no system at $root"
+  in_namespaces "$script" inside "$root" "$@"
+}
+
+# Runs a command in the chroot, again after a pause while it fails for the network. A failure
+# names the step and shows the command's own error lines.
+retry_in() {
+  local root=$1 step=$2 output try status
+  shift 2
+  output=$(mktemp)
+  for try in $(seq "$tries"); do
+    status=0
+    run_in "$root" "$@" >"$output" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then
+      cat "$output"
+      rm -f "$output"
+      return 0
+    fi
+    network_failure "$output" || break
+    if [ "$try" -lt "$tries" ]; then
+      echo "fresh-debian: $step: the network failed, trying again" >&2
+      sleep $((try * 10))
+    fi
+  done
+  cat "$output"
+  report_failure "$step" "$status" "$try" "$output"
+  rm -f "$output"
+  return "$status"
+}
+
+network_failure() {
+  grep -q -E 'Failed to fetch|Temporary failure|Could not resolve|Could not connect|Connection (failed|timed out|reset)|Unable to connect|Hash Sum mismatch|File has unexpected size|Undetermined Error|Release file .* is not valid|Couldn.t download' "$1"
+}
+
+report_failure() {
+  local step=$1 status=$2 try=$3 log=$4 errors
+  errors=$(grep -E '^(E|W): |Failure trying|Couldn.t download' "$log" | tail -n 20 || true)
+  [ -n "$errors" ] || errors=$(tail -n 20 "$log")
+  echo "fresh-debian: $step failed (status $status, try $try of $tries):" >&2
+  echo "$errors" | sed 's/^/  /' >&2
+}
+
+# ---------------------------------------------------------------- bootstrap and copies
+
+bootstrap_release() {
+  local dir=$1 release=$2 mirror tree include=() try status log
+  tree="$dir/$release"
+  [ -e "$tree.done" ] && return 0
+  mirror=$(host_mirror)
+  [ -n "$mirror" ] || fail "no Debian mirror for $(host_codename) in apt's sources"
+  # apt in the chroot fetches over https only when the mirror does: it needs the certificates.
+  case "$mirror" in https:*) include=(--include=ca-certificates) ;; esac
+  local started=$SECONDS
+  log="$dir/$release.debootstrap.log"
+  for try in $(seq "$tries"); do
+    remove_tree "$tree"
+    status=0
+    in_namespaces debootstrap --variant=minbase "${include[@]}" "$release" "$tree" "$mirror" >"$log" 2>&1 ||
+      status=$?
+    [ "$status" -eq 0 ] && break
+    [ -e "$tree/debootstrap/debootstrap.log" ] && cat "$tree/debootstrap/debootstrap.log" >>"$log"
+    if [ "$try" -lt "$tries" ]; then
+      echo "fresh-debian: debootstrap $release failed, trying again" >&2
+      sleep $((try * 10))
+    fi
+  done
+  if [ "$status" -ne 0 ]; then
+    report_failure "debootstrap $release from $mirror" "$status" "$try" "$log"
+    return "$status"
+  fi
+
+  write_sources "$tree" "$release"
+  cp -L /etc/resolv.conf "$tree/etc/resolv.conf"
+  # No service starts inside the chroot.
+  printf '#!/bin/sh\nexit 101\n' >"$tree/usr/sbin/policy-rc.d"
+  chmod 0755 "$tree/usr/sbin/policy-rc.d"
+  # This network's TLS goes through a local certificate authority that the host trusts.
+  local certificates=(/usr/local/share/ca-certificates/*.crt)
+  if [ -e "${certificates[0]}" ]; then
+    mkdir -p "$tree/usr/local/share/ca-certificates"
+    cp "${certificates[@]}" "$tree/usr/local/share/ca-certificates/"
+    cat "${certificates[@]}" >"$tree/usr/local/share/ca-certificates/all-local-authorities.pem"
+    if [ -x "$tree/usr/sbin/update-ca-certificates" ]; then
+      run_in "$tree" update-ca-certificates >/dev/null
+    fi
+  fi
+  # Package lists, as an installed system has them.
+  retry_in "$tree" "apt-get update in the fresh $release" apt-get update --error-on=any >/dev/null
+  touch "$tree.done"
+  echo "== bootstrap of Debian $release took $((SECONDS - started)) s"
+}
+
+bootstrap() {
+  local new=false
+  if [ "${1:-}" = --new ]; then
+    new=true
+    shift
+  fi
+  [ $# -ge 2 ] || fail "usage: bootstrap [--new] DIR RELEASE..."
+  local dir=$1 release
+  shift
+  mkdir -p "$dir"
+  dir=$(realpath "$dir")
+  exec 9>"$dir/.lock"
+  # One bootstrap at a time: a test that needs the trees waits for the run's own bootstrap.
+  flock 9
+  if $new; then
+    # Every tree of an earlier run goes: bootstrapped releases and the tests' copies.
+    undo_leftover_mounts "$dir"
+    rm -f "$dir"/*.done
+    local tree
+    for tree in "$dir"/*/; do
+      remove_tree "${tree%/}"
+    done
+  fi
+  for release in "$@"; do
+    bootstrap_release "$dir" "$release"
+  done
+}
+
+copy() {
+  [ $# -eq 3 ] || fail "usage: copy DIR RELEASE NAME"
+  local dir=$1 release=$2 name=$3
+  [ -e "$dir/$release.done" ] || fail "Debian $release is not bootstrapped in $dir"
+  remove_tree "$dir/$name"
+  cp -a --reflink=auto "$dir/$release" "$dir/$name"
+  realpath "$dir/$name"
+}
+
+case "${1:-}" in
+  bootstrap) shift; bootstrap "$@" ;;
+  copy) shift; copy "$@" ;;
+  run) shift; [ $# -ge 2 ] || fail "usage: run ROOT COMMAND..."; run_in "$@" ;;
+  retry) shift; [ $# -ge 3 ] || fail "usage: retry ROOT STEP COMMAND..."; retry_in "$@" ;;
+  inside) shift; inside "$@" ;;
+  clean) shift; [ $# -eq 1 ] || fail "usage: clean DIR"; remove_tree "$1" ;;
+  *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac

@@ -1,0 +1,195 @@
+// The game on fresh Debian systems, as a new player gets it: the .deb installed with apt, the
+// portable tarball with only its runtime libraries, and the README's play command on a system
+// with nothing installed. Each test copies a minbase tree that scripts/lib/fresh-debian.sh
+// bootstrapped (ctest fixture "fresh-debian") and runs the game there, on an X server of the
+// host's: Escape on the splash, Escape on the menu, and the game ends with status 0.
+
+#include "GameHarness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string FreshDebian = FUELRUN_SOURCE_DIR "/scripts/lib/fresh-debian.sh";
+
+std::string lastLines(const std::vector<std::string>& lines, std::size_t count = 40)
+{
+    std::string text;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        text += "  " + lines[i] + "\n";
+    return text;
+}
+
+std::string lastLines(const std::string& text, std::size_t count = 40)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lastLines(lines, count);
+}
+
+// A fresh copy of a bootstrapped release, removed again by the test that made it.
+class FreshSystem
+{
+public:
+    FreshSystem(const std::string& release, const std::string& name)
+    {
+        const CommandResult copied = e2e::run({FreshDebian, "copy", FUELRUN_FRESH_DIR, release, name}, {}, 300s);
+        if (copied.status != 0)
+            throw std::runtime_error("no fresh Debian " + release + ":\n" + copied.errors);
+        root = fs::path(FUELRUN_FRESH_DIR) / name;
+    }
+    ~FreshSystem() { e2e::run({FreshDebian, "clean", root.string()}, {}, 300s); }
+    FreshSystem(const FreshSystem&) = delete;
+    FreshSystem& operator=(const FreshSystem&) = delete;
+
+    const fs::path& path() const { return root; }
+
+    // A command in the system, run again while the network fails.
+    CommandResult run(const std::string& step, const std::string& command, Duration timeout = 1200s) const
+    {
+        return e2e::run({FreshDebian, "retry", root.string(), step, "/bin/sh", "-c", command}, {}, timeout);
+    }
+
+    std::size_t installedPackages() const
+    {
+        const CommandResult listed =
+            e2e::run({FreshDebian, "run", root.string(), "dpkg-query", "-W", "-f", "${db:Status-Abbrev}\n"});
+        std::size_t count = 0;
+        std::istringstream in(listed.output);
+        for (std::string line; std::getline(in, line);)
+            count += line.rfind("ii", 0) == 0;
+        return count;
+    }
+
+    // The game, started by `command` inside the system, on the harness's own X server.
+    Game::Options game(const std::string& command) const
+    {
+        Game::Options options;
+        options.wrapper = {FreshDebian, "run", root.string()};
+        options.executable = command;
+        options.workingDirectory = "/";
+        return options;
+    }
+
+private:
+    fs::path root;
+};
+
+// Escape on the splash opens the menu, Escape on the menu ends the game.
+void escapeEscape(const Game::Options& options, Duration startTimeout = 60s)
+{
+    Game game(options);
+    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene", startTimeout))
+        << "standard output:\n" << lastLines(game.lines()) << "standard error:\n"
+        << lastLines(game.process().stderrLines());
+    ASSERT_TRUE(game.window());
+    // The pointer over the window gives it the keyboard: no window manager here.
+    game.moveMouse(202, 600);
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << lastLines(game.process().stderrLines());
+    game.key("Escape");
+    const auto status = game.waitForExit(30s);
+    ASSERT_TRUE(status) << "still running after the second Escape";
+    EXPECT_EQ(*status, 0) << lastLines(game.process().stderrLines());
+}
+
+fs::path distFile(const std::string& name)
+{
+    return fs::path(FUELRUN_BUILD_DIR) / "dist" / name;
+}
+
+std::string hostArchitecture()
+{
+    std::string arch = run({"/usr/bin/dpkg", "--print-architecture"}).output;
+    return arch.substr(0, arch.find('\n'));
+}
+
+class DebianRelease : public testing::TestWithParam<const char*>
+{
+};
+
+std::string releaseName(const testing::TestParamInfo<const char*>& info)
+{
+    return info.param;
+}
+
+} // namespace
+
+// With apt's defaults, Recommends and all, as the README tells players; nothing else installed.
+TEST_P(DebianRelease, DebInstallsWithAptAndPlays)
+{
+    const fs::path deb = distFile("fuel-run_" FUELRUN_VERSION "_" + hostArchitecture() + ".deb");
+    ASSERT_TRUE(fs::exists(deb)) << deb;
+    const FreshSystem system(GetParam(), std::string("deb-") + GetParam());
+    fs::copy_file(deb, system.path() / "root" / deb.filename());
+
+    const std::size_t before = system.installedPackages();
+    const CommandResult installed =
+        system.run("apt install of the .deb", "cd /root && apt install -y ./" + deb.filename().string());
+    ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
+    std::cout << "apt installed " << system.installedPackages() - before << " packages with the game\n";
+
+    escapeEscape(system.game("/usr/games/fuel-run"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fresh, DebianRelease, testing::Values("bookworm", "trixie"), releaseName);
+
+// The libraries the README names for the tarball, and nothing else: Debian 13's names.
+TEST(FreshTrixie, TarballPlaysWithOnlyItsRuntimeLibraries)
+{
+    const std::string name = "fuel-run-" FUELRUN_VERSION "-linux-" + std::string("x86_64");
+    const fs::path tarball = distFile(name + ".tar.gz");
+    ASSERT_TRUE(fs::exists(tarball)) << tarball;
+    const FreshSystem system("trixie", "tarball-trixie");
+    fs::copy_file(tarball, system.path() / "root" / tarball.filename());
+
+    const CommandResult installed = system.run(
+        "apt-get install of the tarball's libraries",
+        "apt-get install -y --no-install-recommends libc6 libstdc++6 libx11-6 libxrandr2 libxcursor1 libudev1 "
+        "libfreetype6 libgl1 libgl1-mesa-dri");
+    ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
+    const CommandResult unpacked =
+        system.run("unpacking the tarball", "cd /root && tar -xzf " + tarball.filename().string());
+    ASSERT_EQ(unpacked.status, 0) << unpacked.errors;
+    const fs::path launcher = system.path() / "root" / name / "fuel-run";
+    ASSERT_TRUE(fs::exists(launcher)) << "no launcher " << launcher;
+
+    // Started from another folder: the launcher finds the game beside it.
+    escapeEscape(system.game("/root/" + name + "/fuel-run"));
+}
+
+// The README's play command on a system with nothing installed: it installs what the game
+// needs, builds it and starts it. The committed tree, as a clone has it.
+class PlayCommand : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
+{
+    const FreshSystem system(GetParam(), std::string("play-") + GetParam());
+    const fs::path copy = system.path() / "root" / "fuel-run";
+    fs::create_directories(copy);
+    const CommandResult archived =
+        run({"/bin/sh", "-c", "git -C \"$0\" archive --format=tar HEAD | tar -x -C \"$1\"", FUELRUN_SOURCE_DIR,
+             copy.string()});
+    ASSERT_EQ(archived.status, 0) << archived.errors;
+
+    const std::size_t before = system.installedPackages();
+    escapeEscape(system.game("/root/fuel-run/scripts/play.sh"), 2400s);
+    std::cout << "play.sh installed " << system.installedPackages() - before << " packages\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::Values("bookworm"), releaseName);
+// Debian 13 once by hand, as it takes a while: fresh-tests --gtest_also_run_disabled_tests
+// --gtest_filter='DISABLED_ByHand/*' (after the ctest fixture fresh-debian has bootstrapped it).
+INSTANTIATE_TEST_SUITE_P(DISABLED_ByHand, PlayCommand, testing::Values("trixie"), releaseName);
