@@ -192,14 +192,16 @@ TEST_F(SceneManagerTest, RequestForTheCurrentSceneBuildsAFreshOneWithAFreshClock
 {
     manager.changeScene("A");
     frame();
-    RecordingScene* first = lastBuilt;
-    sf::sleep(sf::milliseconds(60));
-    ASSERT_GE(first->secondsSinceEnter(), 0.05f);
+    sf::sleep(sf::milliseconds(60)); // the first scene's clock runs well ahead of the next one's
     journal.clear();
+    const sf::Clock sinceRequest;
     manager.changeScene("A");
     frame();
     EXPECT_EQ(log(), (Log{"update A 0.500000", "render A", "exit A", "construct A", "destroy A", "enter A"}));
-    EXPECT_LT(lastBuilt->secondsSinceEnter(), 0.05f);
+    // Read in this order, a clock started after the request can never show more than the
+    // test's own; the old scene's clock would show 60 ms more, however long the frame took.
+    const float sceneSeconds = lastBuilt->secondsSinceEnter();
+    EXPECT_LE(sceneSeconds, sinceRequest.getElapsedTime().asSeconds());
 }
 
 TEST_F(SceneManagerTest, FirstRegistrationWinsAndEmptyFactoriesAreRefused)

@@ -6,6 +6,9 @@
 
 #include <SFML/System/Sleep.hpp>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace screens;
@@ -73,64 +76,140 @@ TEST(SplashEvents, AKeyOrJoystickButtonSkipsItAMouseDoesNot)
     }
 }
 
-// Takes a little over two and a half seconds of real time: the fade runs on the scene's clock.
-// The expected alphas follow from the time the test itself measured around each frame, so a
-// busy machine that stretches the sleeps changes what is expected, not whether it passes.
-TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
+namespace
 {
-    constexpr float FadeSeconds = 2.5f;
-    const auto fadeInAlpha = [&](float seconds) { return 255.f * seconds / FadeSeconds; };
+constexpr float FadeSeconds = 2.5f;
+// A pass whose turning frame came later than this after the last rising one is run again:
+// the lowest alpha a sound fade-out could show then is too dim to tell from a dark frame.
+constexpr float LongestTurn = 0.25f;
+constexpr int Passes = 4;
 
+float fadeInAlpha(float seconds)
+{
+    return 255.f * seconds / FadeSeconds;
+}
+
+// The logo's alpha after one frame, with the scene's age at the frame bounded by clocks read
+// around it.
+struct Sample
+{
+    float earliest = 0.f;
+    float latest = 0.f;
+    bool shown = false; // the splash was still the current scene
+    int alpha = -1;
+};
+
+// One pass from entry through the fade-in to the frame where it turns.
+struct FadePass
+{
+    int alphaBeforeUpdate = -1;
+    Sample first;
+    Sample halfWay;
+    bool turned = false;
+    bool leftTheSplash = false;
+    float turnedWithin = 0.f; // the turn came at most this long before the turning frame ended
+    int alphaAtTurn = -1;
+    sf::Image turning;
+    std::vector<std::string> output;
+
+    // A busy machine stalled a frame past the moment it was meant for: nothing can be
+    // told from this pass, so the test runs another.
+    bool missed() const
+    {
+        return first.latest >= FadeSeconds || halfWay.latest >= FadeSeconds || (turned && turnedWithin > LongestTurn);
+    }
+};
+
+FadePass passThroughTheFade()
+{
+    FadePass pass;
     ScreenHarness screen;
     const sf::Clock startedBefore; // the scene's clock starts between these two
     auto& splash = screen.enter<StudioSplashScreenScene>("StudioSplashScreenScene");
     const sf::Clock startedAfter;
-    EXPECT_EQ(splash.getLogoAlpha(), 0) << "transparent until the first update";
+    pass.alphaBeforeUpdate = splash.getLogoAlpha();
+    const auto shown = [&] { return screen.manager.getCurrentScene() == &splash; };
 
     const StreamCapture out(std::cout);
-    screen.frame();
-    EXPECT_LT(splash.getLogoAlpha(), 40) << "timed from entry, so it starts nearly transparent";
+    const auto sample = [&] {
+        Sample s;
+        s.earliest = startedAfter.getElapsedTime().asSeconds();
+        screen.frame();
+        s.latest = startedBefore.getElapsedTime().asSeconds();
+        s.shown = shown();
+        s.alpha = s.shown ? splash.getLogoAlpha() : -1;
+        return s;
+    };
+    pass.first = sample();
+    sf::sleep(sf::seconds(FadeSeconds / 2.f));
+    pass.halfWay = sample();
+    if (pass.missed() || !pass.halfWay.shown)
+        return pass;
 
-    sf::sleep(sf::seconds(1.25f));
-    const float earliest = startedAfter.getElapsedTime().asSeconds();
-    screen.frame();
-    const float latest = startedBefore.getElapsedTime().asSeconds();
-    if (latest < FadeSeconds) // else the machine slept through the whole fade-in
-    {
-        EXPECT_GE(splash.getLogoAlpha(), fadeInAlpha(earliest) - 1.f) << "half way through the fade-in";
-        EXPECT_LE(splash.getLogoAlpha(), fadeInAlpha(latest) + 1.f) << "half way through the fade-in";
-    }
-
-    // Frames until the fade turns: the turning frame starts the fade-out from full, not from dark.
-    sf::Uint8 previous = splash.getLogoAlpha();
-    sf::Image turning;
-    sf::Clock sinceLastRisingFrameStarted; // the turn came after this frame started
-    for (int frame = 0; frame < 1000 && latest < FadeSeconds; ++frame)
+    // Frames until the alpha drops: the turn came after the last rising frame started.
+    int previous = pass.halfWay.alpha;
+    sf::Clock sinceLastRisingFrameStarted;
+    while (startedAfter.getElapsedTime().asSeconds() < 3.f * FadeSeconds)
     {
         sf::sleep(sf::milliseconds(5));
-        sf::Clock frameStarted;
-        turning = screen.frame();
-        if (splash.getLogoAlpha() < previous)
+        const sf::Clock frameStarted;
+        pass.turning = screen.frame();
+        if (!shown())
+        {
+            pass.turned = pass.leftTheSplash = true;
             break;
-        previous = splash.getLogoAlpha();
+        }
+        const int alpha = splash.getLogoAlpha();
+        if (alpha < previous)
+        {
+            pass.turned = true;
+            pass.alphaAtTurn = alpha;
+            break;
+        }
+        previous = alpha;
         sinceLastRisingFrameStarted = frameStarted;
     }
-    if (latest < FadeSeconds) // else the fade turned before the loop began
+    pass.turnedWithin = sinceLastRisingFrameStarted.getElapsedTime().asSeconds();
+    pass.output = out.lines();
+    return pass;
+}
+} // namespace
+
+// Takes a little over two and a half seconds of real time: the fade runs on the scene's clock.
+// The expected alphas follow from the time the test itself measured around each frame, so a
+// busy machine changes what is expected; a pass in which it stalled a frame past its moment
+// is run again, and the test fails when none of a few passes could be checked.
+TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
+{
+    std::optional<FadePass> checked;
+    for (int pass = 0; pass < Passes && !checked; ++pass)
+        if (FadePass next = passThroughTheFade(); !next.missed())
+            checked = std::move(next);
+    ASSERT_TRUE(checked) << "in none of " << Passes << " passes did the frames come when the checks need them";
+    const FadePass& pass = *checked;
+
+    EXPECT_EQ(pass.alphaBeforeUpdate, 0) << "transparent until the first update";
+    for (const auto& [when, sample] : {std::pair{"first frame, timed from entry", pass.first},
+                                       std::pair{"half way through the fade-in", pass.halfWay}})
     {
-        const float turnedFor = sinceLastRisingFrameStarted.getElapsedTime().asSeconds();
-        EXPECT_GE(splash.getLogoAlpha(), 255.f * (1.f - turnedFor / FadeSeconds) - 1.f)
-            << "the fade-out starts from full, not from dark";
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(sample.shown) << "the splash lasts through its fade-in";
+        EXPECT_GE(sample.alpha, fadeInAlpha(sample.earliest) - 1.f);
+        EXPECT_LE(sample.alpha, fadeInAlpha(sample.latest) + 1.f);
     }
-    EXPECT_TRUE(out.lines().empty()) << "the menu comes only after the fade-out";
+
+    ASSERT_TRUE(pass.turned) << "the fade-in turns";
+    ASSERT_FALSE(pass.leftTheSplash) << "the menu comes only after the fade-out";
+    EXPECT_TRUE(pass.output.empty()) << "the menu comes only after the fade-out";
+    EXPECT_GE(pass.alphaAtTurn, 255.f * (1.f - pass.turnedWithin / FadeSeconds) - 1.f)
+        << "the fade-out starts from full, not from dark";
 
     // The logo is centred: the window's centre shows the picture's centre at the logo's alpha.
-    if (latest >= FadeSeconds)
-        return;
     sf::Image logo;
     ASSERT_TRUE(logo.loadFromFile("assets/StudioLogo.png"));
     const sf::Color texel = logo.getPixel(logo.getSize().x / 2, logo.getSize().y / 2);
-    const sf::Color shown = turning.getPixel(202, 360);
-    const float strength = texel.a / 255.f * splash.getLogoAlpha() / 255.f;
+    const sf::Color shown = pass.turning.getPixel(202, 360);
+    const float strength = texel.a / 255.f * pass.alphaAtTurn / 255.f;
     EXPECT_NEAR(shown.r, texel.r * strength, 30);
     EXPECT_NEAR(shown.g, texel.g * strength, 30);
     EXPECT_NEAR(shown.b, texel.b * strength, 30);
