@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes the package's machine-readable copyright file to standard output.
 
-    copyright.py GAME_COPYRIGHT DOC_DIR DATA_DIR
+    copyright.py GAME_COPYRIGHT DOC_DIR DATA_DIR [LIBRARY=LICENCE_FILE ...]
 
 GAME_COPYRIGHT is the game's own part. Every licence file installed in DOC_DIR or DATA_DIR
-becomes a part of its own for the files it is named after: "jersey-LICENSE.txt" or
-"jersey.ttf.copyright" covers jersey.ttf under DATA_DIR. Such a licence may be a Debian
-copyright file (its upstream part is taken over) or plain licence text.
+becomes a part of its own for the files it is named after: "NAME-LICENSE.txt" or
+"NAME.png.copyright" covers NAME.png under DATA_DIR. Such a licence may be a Debian
+copyright file (its upstream part is taken over) or plain licence text. Each
+LIBRARY=LICENCE_FILE (SFML=.../license.md) is a library linked into the game's program, with
+a part of its own too.
 """
 import os
 import re
@@ -59,9 +61,15 @@ def from_debian_copyright(text):
 
 def from_plain_licence(text):
     # "Copyright (c) 2020 Someone", not the licence's own "Copyright Holder" wording.
-    notice = re.compile(r"\s*Copyright\s*(?:\(c\)|©)?\s*(?=\d{4})", re.IGNORECASE)
+    # "SFML - Copyright (C) 2007-2023 Laurent Gomila" names the work before the notice.
+    notice = re.compile(r"\s*(?:\S+ - )?Copyright\s*(?:\(c\)|©)?\s*(?=\d{4})", re.IGNORECASE)
     holders = [notice.sub("", line, count=1).strip() for line in text.splitlines() if notice.match(line)]
-    name = "OFL-1.1" if re.search(r"SIL Open Font License,? Version 1\.1", text) else "other"
+    if re.search(r"SIL Open Font License,? Version 1\.1", text):
+        name = "OFL-1.1"
+    elif "The origin of this software must not be misrepresented" in text:
+        name = "Zlib"
+    else:
+        name = "other"
     return "\n ".join(holders) or "see the licence text", name + "\n" + as_field_text(text)
 
 
@@ -84,16 +92,24 @@ def asset_part(licence_file, data_dir):
     return f"Files: {files}\nCopyright: {holders}\nLicense: {licence}\n"
 
 
-def main(game_copyright, doc_dir, data_dir):
+def library_part(library, licence_file):
+    holders, licence = from_plain_licence(Path(licence_file).read_text(encoding="utf-8"))
+    return (f"Files: {library}/*\nCopyright: {holders}\nLicense: {licence}\n"
+            f"Comment: {library} is linked into the game's program.\n")
+
+
+def main(game_copyright, doc_dir, data_dir, *libraries):
     parts = [Path(game_copyright).read_text(encoding="utf-8").rstrip("\n") + "\n"]
     licences = [path for path in installed_files(doc_dir) + installed_files(data_dir)
                 if path.name not in PACKAGE_DOCS and LICENCE_NAME.fullmatch(path.name)]
     for licence_file in licences:
         parts.append(asset_part(licence_file, Path(data_dir)))
+    for library in libraries:
+        parts.append(library_part(*library.split("=", 1)))
     sys.stdout.write("\n".join(parts))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4 or not all("=" in library for library in sys.argv[4:]):
         sys.exit(__doc__)
     main(*sys.argv[1:])

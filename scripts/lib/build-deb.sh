@@ -1,32 +1,28 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build installed under /usr.
+# Packs the Debian package from a Release build that scripts/lib/build-linux.sh configured for
+# /usr (games in /usr/games, their data in /usr/share/games) and built.
 #
-#   scripts/lib/build-deb.sh [BUILD_DIR [DIST_DIR]]      (default: build-deb and dist)
+#   scripts/lib/build-deb.sh BUILD_DIR [DIST_DIR]      (default: dist)
 #
 # Writes DIST_DIR/fuel-run_<version>_<arch>.deb and prints its path. Needs the release group
 # of scripts/lib/install-deps.sh, which release.sh and test.sh install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=$(realpath -m "${1:-build-deb}")
+build=$(realpath -m "${1:?usage: build-deb.sh BUILD_DIR [DIST_DIR]}")
 dist=$(realpath -m "${2:-dist}")
 
-version=$(sed -n 's/^project(FuelRun VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "build-deb: no project version in CMakeLists.txt" >&2; exit 1; }
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cache CMAKE_PROJECT_VERSION)
+data_dir=$(cache FUELRUN_INSTALL_DATA)
+# SFML is linked in: its licence goes in the copyright file.
+sfml_source=$(cache FETCHCONTENT_BASE_DIR)/sfml-src
+[ -n "$version" ] && [ -n "$data_dir" ] && [ -f "$sfml_source/license.md" ] || {
+  echo "build-deb: $build is not a build with SFML from source (scripts/lib/build-linux.sh)" >&2
+  exit 1
+}
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-# The last commit's time stamps the changelog and every file, so a rebuild gives the same package.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 export SOURCE_DATE_EPOCH
-
-# Debian's hardening flags; games go in /usr/games and their data in /usr/share/games.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-data_dir=share/games/fuel-run
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFUELRUN_TESTS=OFF -DFUELRUN_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  -DFUELRUN_INSTALL_DATA="$data_dir"
-cmake --build "$build" -j"$(nproc)"
 
 work="$build/deb"
 root="$work/debian/fuel-run"
@@ -70,7 +66,8 @@ fuel-run ($version) unstable; urgency=medium
  -- $maintainer  $(date -R -u -d "@$SOURCE_DATE_EPOCH")
 EOF
 gzip -9n <"$work/debian/changelog" >"$doc/changelog.gz"
-python3 packaging/deb/copyright.py packaging/deb/copyright "$doc" "$data" >"$work/copyright"
+python3 packaging/deb/copyright.py packaging/deb/copyright "$doc" "$data" "SFML=$sfml_source/license.md" \
+  >"$work/copyright"
 mv "$work/copyright" "$doc/copyright"
 chmod 0644 "$doc/changelog.gz" "$doc/copyright"
 

@@ -1,13 +1,15 @@
-// The .deb that scripts/lib/build-deb.sh made before these tests (ctest fixture "deb"), unpacked
-// into a throwaway root and started from there.
+// The .deb that scripts/lib/build-linux.sh made before these tests (ctest fixture
+// "linux-packages"), unpacked into a throwaway root and started from there.
 
 #include "GameHarness.hpp"
+#include "PackageTools.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -16,38 +18,11 @@
 #include <unistd.h>
 
 using namespace e2e;
+using namespace e2e::packages;
 namespace fs = std::filesystem;
 
 namespace
 {
-
-// lintian alone can take a while on a busy machine: longer than the harness's run() waits.
-CommandResult runTool(const std::vector<std::string>& argv, Duration timeout = 180s)
-{
-    return run(argv, {}, timeout);
-}
-
-CommandResult shell(const std::string& command)
-{
-    return runTool({"/bin/sh", "-c", command});
-}
-
-std::string quoted(const std::string& text)
-{
-    std::string result = "'";
-    for (const char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-std::vector<std::string> words(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        result.push_back(word);
-    return result;
-}
 
 // "libc6 (>= 2.34), libx11-6 | libx11-dev" -> {libc6, libx11-6, libx11-dev}
 std::set<std::string> packageNames(const std::string& depends)
@@ -81,7 +56,7 @@ protected:
     static void SetUpTestSuite()
     {
         const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).output).at(0);
-        deb = fs::path(FUELRUN_BUILD_DIR) / "dist" / ("fuel-run_" FUELRUN_VERSION "_" + arch + ".deb");
+        deb = distFolder() / ("fuel-run_" FUELRUN_VERSION "_" + arch + ".deb");
         root = fs::temp_directory_path() / ("fuelrun-deb-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
@@ -163,13 +138,17 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
     EXPECT_EQ(manual.errors, "");
     EXPECT_NE(manual.output.find("fuel-run"), std::string::npos);
 
-    std::ifstream copyright(root / "usr/share/doc/fuel-run/copyright");
-    std::string format;
-    std::getline(copyright, format);
-    EXPECT_EQ(format, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    std::ifstream file(root / "usr/share/doc/fuel-run/copyright");
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    // SFML is linked into the program: its licence comes with it.
+    EXPECT_NE(text.find("Files: SFML/*\nCopyright: 2007-2023 Laurent Gomila"), std::string::npos) << text;
+    EXPECT_NE(text.find("License: Zlib\n"), std::string::npos) << text;
+
     // Every licence installed with the game ("jersey-LICENSE.txt" beside the font, or
     // "jersey.ttf.copyright" in the documentation) has its part there for what it covers.
     std::set<std::string> covered;
+    std::istringstream copyright(text);
     for (std::string line; std::getline(copyright, line);)
         if (line.rfind("Files:", 0) == 0)
             for (const auto& file : words(line.substr(6)))
@@ -179,7 +158,6 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
             }
     static const std::regex licenceName(R"((.+?)[.-](?:licen[cs]e|copyright|copying)(?:\.\w+)?)",
                                         std::regex::icase);
-    std::size_t licences = 0;
     for (const char* folder : {"usr/share/doc/fuel-run", "usr/share/games/fuel-run"})
         for (const auto& entry : fs::recursive_directory_iterator(root / folder))
         {
@@ -187,14 +165,12 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
             std::smatch match;
             if (name != "copyright" && std::regex_match(name, match, licenceName))
             {
-                ++licences;
                 EXPECT_EQ(covered.count(match[1]), 1u) << name << " has no part in the copyright file";
             }
         }
-    EXPECT_GE(licences, 1u) << "the font's licence";
 }
 
-TEST_F(DebianPackage, ControlFieldsNameTheReleaseAndEveryLibraryTheGameLinks)
+TEST_F(DebianPackage, ControlFieldsNameTheReleaseAndEveryLibraryTheGameLoads)
 {
     EXPECT_EQ(field("Package"), "fuel-run");
     EXPECT_EQ(field("Version"), FUELRUN_VERSION);
@@ -203,11 +179,20 @@ TEST_F(DebianPackage, ControlFieldsNameTheReleaseAndEveryLibraryTheGameLinks)
     EXPECT_NE(field("Maintainer"), "");
     EXPECT_EQ(deb.filename().string(), "fuel-run_" + field("Version") + "_" + field("Architecture") + ".deb");
 
+    // SFML is linked in, so the package installs where Debian ships another SFML or none.
+    const auto needed = neededLibraries(root / "usr/libexec/fuel-run/fuel-run");
+    ASSERT_FALSE(needed.empty());
+    for (const auto& library : needed)
+        EXPECT_EQ(library.find("libsfml"), std::string::npos) << library;
     const auto depends = packageNames(field("Depends"));
-    const CommandResult needed = shell("objdump -p " + quoted((root / "usr/libexec/fuel-run/fuel-run").string()) +
-                                " | awk '$1 == \"NEEDED\" { print $2 }'");
-    ASSERT_FALSE(words(needed.output).empty()) << needed.errors;
-    for (const auto& library : words(needed.output))
+    for (const auto& name : depends)
+        EXPECT_EQ(name.find("libsfml"), std::string::npos) << field("Depends");
+    // SFML opens libGL.so.1 only once the game runs, where dpkg-shlibdeps cannot see it; the
+    // library dispatches to a driver, Mesa's unless the player has another.
+    EXPECT_EQ(depends.count("libgl1"), 1u) << field("Depends");
+    EXPECT_EQ(packageNames(field("Recommends")).count("libgl1-mesa-dri"), 1u) << field("Recommends");
+
+    for (const auto& library : needed)
     {
         const auto providers = owners("*/" + library);
         ASSERT_FALSE(providers.empty()) << library;

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the tests of the Linux downloads share: the paths scripts/lib/build-linux.sh writes them
+// to (ctest fixture "linux-packages"), and reading programs and packages with the system's tools.
+
+#include "GameHarness.hpp"
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e::packages
+{
+
+// Where the package build of this build tree leaves the downloads.
+inline std::filesystem::path distFolder()
+{
+    return std::filesystem::path(FUELRUN_BUILD_DIR) / "dist";
+}
+
+// Packaging tools can take a while on a busy machine: longer than the harness's run() waits.
+inline CommandResult runTool(const std::vector<std::string>& argv, Duration timeout = 180s)
+{
+    return run(argv, {}, timeout);
+}
+
+inline CommandResult shell(const std::string& command)
+{
+    return runTool({"/bin/sh", "-c", command});
+}
+
+inline std::string quoted(const std::string& text)
+{
+    std::string result = "'";
+    for (const char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+inline std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        result.push_back(word);
+    return result;
+}
+
+// The shared libraries a program names as NEEDED.
+inline std::set<std::string> neededLibraries(const std::filesystem::path& program)
+{
+    const CommandResult needed =
+        shell("objdump -p " + quoted(program.string()) + " | awk '$1 == \"NEEDED\" { print $2 }'");
+    const auto names = words(needed.output);
+    return {names.begin(), names.end()};
+}
+
+} // namespace e2e::packages

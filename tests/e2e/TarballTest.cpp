@@ -1,0 +1,156 @@
+// The portable Linux download that scripts/lib/build-linux.sh made before these tests (ctest
+// fixture "linux-packages"), unpacked as a player would into a folder whose path has spaces.
+
+#include "GameHarness.hpp"
+#include "PackageTools.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <regex>
+#include <set>
+
+#include <unistd.h>
+
+using namespace e2e;
+using namespace e2e::packages;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The libraries the README tells players of other distributions to have: the C and C++
+// runtimes, X11, FreeType and udev. OpenGL is opened once the game runs.
+const std::set<std::string> CommonSystemLibraries = {
+    "libc.so.6",     "libm.so.6",      "libstdc++.so.6",   "libgcc_s.so.1",  "libX11.so.6",
+    "libXrandr.so.2", "libXcursor.so.1", "libfreetype.so.6", "libudev.so.1",
+};
+
+// "jersey-LICENSE.txt" -> "jersey"; empty for a file that is no licence.
+std::string coveredByLicence(const fs::path& file)
+{
+    static const std::regex licenceName(R"((.+?)[.-](?:licen[cs]e|copyright|copying)(?:\.\w+)?)", std::regex::icase);
+    std::smatch match;
+    const std::string name = file.filename().string();
+    return std::regex_match(name, match, licenceName) ? match[1].str() : "";
+}
+
+std::set<std::string> filesUnder(const fs::path& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(fs::relative(entry.path(), folder).generic_string());
+    return files;
+}
+
+class Tarball : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string machine = words(runTool({"/usr/bin/uname", "-m"}).output).at(0);
+        name = "fuel-run-" FUELRUN_VERSION "-linux-" + machine;
+        tarball = distFolder() / (name + ".tar.gz");
+        root = fs::temp_directory_path() / ("fuel run tarball " + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        unpacked = runTool({"/bin/tar", "-xzf", tarball.string(), "-C", root.string()}).status == 0;
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(root); }
+
+    void SetUp() override { ASSERT_TRUE(unpacked) << "could not unpack " << tarball; }
+
+    static fs::path folder() { return root / name; }
+
+    static inline std::string name;
+    static inline fs::path tarball;
+    static inline fs::path root;
+    static inline bool unpacked = false;
+};
+
+TEST_F(Tarball, UnpacksIntoOneFolderWithTheLauncherTheGameItsAssetsAndLicences)
+{
+    const CommandResult listing = runTool({"/bin/tar", "-tzf", tarball.string()});
+    ASSERT_EQ(listing.status, 0) << listing.errors;
+    for (const auto& entry : words(listing.output))
+        EXPECT_EQ(entry.rfind(name + "/", 0), 0u) << entry << " lies outside " << name << "/";
+
+    // Every asset but the desktop's icon, and beside SFML's licence only those of assets.
+    std::set<std::string> expected = {"fuel-run", "libexec/fuel-run", "licences/SFML.txt"};
+    std::set<std::string> assetNames;
+    for (const auto& file : filesUnder(fs::path(FUELRUN_SOURCE_DIR) / "assets"))
+        if (file != "icon.png")
+        {
+            expected.insert("assets/" + file);
+            assetNames.insert(fs::path(file).filename().string());
+            assetNames.insert(fs::path(file).stem().string());
+        }
+    std::set<std::string> files = filesUnder(folder());
+    for (auto file = files.begin(); file != files.end();)
+    {
+        const std::string covers = coveredByLicence(*file);
+        const bool assetLicence = file->rfind("licences/", 0) == 0 && *file != "licences/SFML.txt";
+        if (assetLicence)
+        {
+            EXPECT_EQ(assetNames.count(covers), 1u) << *file << " is the licence of no asset";
+        }
+        file = assetLicence ? files.erase(file) : std::next(file);
+    }
+    EXPECT_EQ(files, expected);
+
+    constexpr auto executable = static_cast<fs::perms>(0755);
+    constexpr auto data = static_cast<fs::perms>(0644);
+    EXPECT_EQ(fs::status(folder() / "fuel-run").permissions(), executable);
+    EXPECT_EQ(fs::status(folder() / "libexec/fuel-run").permissions(), executable);
+    EXPECT_EQ(fs::status(folder() / "assets/car-animated.png").permissions(), data);
+    EXPECT_EQ(fs::status(folder() / "licences/SFML.txt").permissions(), data);
+}
+
+TEST_F(Tarball, ShipsTheDebianPackagesGameWhichNeedsOnlyCommonSystemLibraries)
+{
+    const fs::path game = folder() / "libexec/fuel-run";
+    const CommandResult binary = runTool({"/usr/bin/file", "-b", game.string()});
+    EXPECT_NE(binary.output.find("ELF 64-bit"), std::string::npos) << binary.output;
+    EXPECT_NE(binary.output.find(", stripped"), std::string::npos) << binary.output;
+
+    const auto needed = neededLibraries(game);
+    ASSERT_FALSE(needed.empty());
+    for (const auto& library : needed)
+        EXPECT_EQ(CommonSystemLibraries.count(library), 1u) << library << " is not one the README names";
+
+    // One build makes both downloads.
+    const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).output).at(0);
+    const fs::path deb = distFolder() / ("fuel-run_" FUELRUN_VERSION "_" + arch + ".deb");
+    const CommandResult same = shell("dpkg-deb --fsys-tarfile " + quoted(deb.string()) +
+                                     " | tar -xOf - ./usr/libexec/fuel-run/fuel-run | cmp - " + quoted(game.string()));
+    EXPECT_EQ(same.status, 0) << same.output << same.errors;
+}
+
+TEST_F(Tarball, LauncherStartsTheGameInItsFolderWhenCalledThroughALinkFromElsewhere)
+{
+    // As a player links it into ~/bin and types its name in any folder.
+    const fs::path onThePath = root / "bin of mine";
+    fs::create_directories(onThePath);
+    fs::create_symlink(folder() / "fuel-run", onThePath / "fuel-run");
+
+    Game::Options options;
+    options.executable = (onThePath / "fuel-run").string();
+    options.workingDirectory = "/";
+    Game game(options);
+    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
+    ASSERT_TRUE(game.window());
+    game.moveMouse(202, 600);
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    // The bottom of the menu shows the backdrop's grass and road.
+    EXPECT_TRUE(game.waitForPixel(10, 700, [](sf::Color c) { return c.g > c.r && c.g > 40; }));
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+    for (const auto& line : game.process().stderrLines())
+        EXPECT_EQ(line.find("Failed to load"), std::string::npos) << line;
+}
+
+} // namespace
