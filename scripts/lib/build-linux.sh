@@ -5,13 +5,13 @@
 #   DIST_DIR/fuel-run_<version>_<arch>.deb            Debian 12 and 13 (scripts/lib/build-deb.sh)
 #   DIST_DIR/fuel-run-<version>-linux-x86_64.tar.gz   other distributions (scripts/lib/build-tarball.sh)
 #
-#   scripts/lib/build-linux.sh [BUILD_DIR [DIST_DIR]]      (default: build-pkg and dist)
+#   scripts/lib/build-linux.sh [BUILD_DIR [DIST_DIR]]      (default: build-linux and dist)
 #
 # Prints the two paths, the .deb's first, as the last two lines. Needs the release group of
 # scripts/lib/install-deps.sh, which release.sh and test.sh install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=$(realpath -m "${1:-build-pkg}")
+build=$(realpath -m "${1:-build-linux}")
 dist=$(realpath -m "${2:-dist}")
 
 # The last commit's time stamps the changelog and every file, so a rebuild gives the same packages.
