@@ -2,16 +2,13 @@
 #
 #   fuel-run.exe        a console program, runtimes and SFML linked in, stripped
 #   assets/             the pictures and the font, as the build folder holds them
-#   licences/           SFML's (zlib) and the font's
+#   licences/           SFML's (zlib); the game's own font needs none
 #   README.txt          how to start it
 #
 #   cpack --config build-windows/CPackConfig.cmake  ->  build-windows/package/fuel-run-<version>-windows-x64.zip
 install(TARGETS fuel-run RUNTIME DESTINATION .)
-get_filename_component(font_licence_name ${FUELRUN_FONT_LICENSE} NAME)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION assets
-  PATTERN icon.png EXCLUDE PATTERN ${font_licence_name} EXCLUDE)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION assets PATTERN icon.png EXCLUDE)
 install(FILES ${FUELRUN_SFML_LICENSE} DESTINATION licences RENAME SFML.txt)
-install(FILES ${FUELRUN_FONT_LICENSE} DESTINATION licences RENAME jersey.ttf.txt)
 configure_file(packaging/windows-README.txt.in ${CMAKE_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/README.txt DESTINATION .)
 

@@ -39,19 +39,6 @@ data="$root/usr/$data_dir"
 doc="$root/usr/share/doc/fuel-run"
 mkdir -p "$doc"
 
-# A font that is a file of an installed Debian package is used from that package.
-font_depends=()
-while IFS= read -r -d '' font; do
-  while IFS= read -r -d '' candidate; do
-    cmp -s "$font" "$candidate" || continue
-    owner=$(dpkg-query -S "$candidate" 2>/dev/null | sed -n 's/^\([^:, ]*\): .*/\1/p' | head -n1)
-    [ -n "$owner" ] || continue
-    ln -sfn "$(realpath -s -m --relative-to="$(dirname "${font#"$root"}")" "$candidate")" "$font"
-    font_depends+=("$owner")
-    break
-  done < <(find /usr/share/fonts -type f -size "$(stat -c %s "$font")c" -print0 2>/dev/null)
-done < <(find "$data" -type f \( -iname '*.ttf' -o -iname '*.otf' \) -print0)
-
 # Debian's documentation: licences (the game does not read them) go with the rest of it,
 # beside compressed man pages, a changelog and the copyright file.
 find "$data" -type f -regextype posix-extended \
@@ -77,7 +64,6 @@ cp packaging/deb/control "$work/debian/control"
   cd "$work"
   mkdir -p "$root/DEBIAN"
   dpkg-shlibdeps -Tdebian/substvars "${elves[@]}"
-  echo "font:Depends=$(IFS=,; echo "${font_depends[*]}")" >>debian/substvars
   dpkg-gencontrol -pfuel-run -P"$root" -Tdebian/substvars
 )
 (cd "$root" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | sort -z | xargs -0 md5sum) \

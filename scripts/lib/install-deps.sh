@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs, when any is missing, and fetches the game's
-# font from the npm registry (pinned in tools/font/package-lock.json) when it is missing.
+# Installs the Debian packages a task needs, when any is missing.
 #
 #   scripts/lib/install-deps.sh [--check] [game|test|release] ...     (default: game)
 #
@@ -16,7 +15,6 @@ set -euo pipefail
 game=(
   g++ cmake make pkg-config
   libsfml-dev libx11-dev libgl1-mesa-dri
-  python3 python3-fonttools npm
 )
 # SFML 2.6 built from source: its system, window and graphics modules.
 sfml_source=(
@@ -28,7 +26,7 @@ windows=(
 )
 release=(
   "${game[@]}" "${sfml_source[@]}" "${windows[@]}"
-  dpkg-dev fakeroot lintian desktop-file-utils file
+  dpkg-dev fakeroot lintian desktop-file-utils file python3
 )
 test=(
   "${release[@]}"
@@ -54,8 +52,6 @@ done
 
 missing=()
 for package in "${packages[@]}"; do
-  # A Node.js from elsewhere (NodeSource) brings its own npm and conflicts with Debian's.
-  if [ "$package" = npm ] && command -v npm >/dev/null; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
@@ -72,13 +68,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
-# Every group builds the game, so every group needs its font. Fetched again only when the
-# pinned version changes; CMake converts it, offline.
-font="$(cd "$(dirname "$0")/../.." && pwd)/tools/font"
-fetched="$font/node_modules/.package-lock.json"
-if [ ! -e "$fetched" ] || [ "$font/package-lock.json" -nt "$fetched" ]; then
-  echo "Fetching the game's font (tools/font/package-lock.json)"
-  npm ci --prefix "$font" --no-audit --no-fund --ignore-scripts
 fi

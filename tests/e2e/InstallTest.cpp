@@ -18,7 +18,7 @@ TEST(Install, InstalledLauncherStartsTheGameFromAnyFolder)
 
     for (const char* file : {"bin/fuel-run", "libexec/fuel-run/fuel-run", "share/fuel-run/assets/jersey.ttf",
                              "share/fuel-run/assets/car-animated.png", "share/fuel-run/assets/Obstacles/Wall.png",
-                             "share/fuel-run/assets/jersey-LICENSE.txt", "share/applications/fuel-run.desktop",
+                             "share/applications/fuel-run.desktop",
                              "share/icons/hicolor/64x64/apps/fuel-run.png", "share/man/man6/fuel-run.6"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
 

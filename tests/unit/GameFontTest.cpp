@@ -1,5 +1,6 @@
 // The game font at work: every text the game draws, taken from the real screens at their
-// real places, must lie whole inside the window with room to spare, in sharp pixel letters.
+// real places, must find its glyphs and lie whole inside the window with room to spare, in
+// sharp pixel letters.
 
 #include "ui/SfmlCompat.hpp"
 #include "scenes/LevelOneScene.hpp"
@@ -30,6 +31,33 @@ constexpr float EdgeMargin = 4.f;
 // Drawn behind a text when its pixels are read: a colour no text uses.
 const sf::Color Key(255, 0, 255);
 
+// Every character the game may print, in lines that fit the window.
+const std::string Printable = "ABCDEFGHIJKLM\nNOPQRSTUVWXYZ\nabcdefghijklm\nnopqrstuvwxyz\n"
+                              "0123456789\n .,:;!?-'\"()/+%";
+
+// One pixel of the font's glyph maps on screen at the game's character size.
+constexpr float DesignPixel = 4.f;
+
+sf::Glyph glyphOf(const sf::Font& font, sf::Uint32 character)
+{
+    return font.getGlyph(character, Label::CharacterSize, false);
+}
+
+// A character the font lacks is drawn with its stand-in, a box taller than any letter:
+// the glyph of a private-use character, which the font has none of.
+bool hasGlyph(const sf::Font& font, char character)
+{
+    const sf::Glyph glyph = glyphOf(font, static_cast<unsigned char>(character));
+    if (character == ' ')
+        return glyph.advance > 0.f;
+    return glyph.bounds.width > 0.f && glyph.bounds.height > 0.f && glyph.bounds != glyphOf(font, 0xE000).bounds;
+}
+
+bool onDesignPixels(float length)
+{
+    return std::fmod(length, DesignPixel) == 0.f;
+}
+
 struct ShownText
 {
     std::string what;
@@ -49,6 +77,7 @@ std::vector<std::string> widestReadouts(const sf::Font& font)
 
 void addReadouts(std::vector<ShownText>& texts, const std::string& level, const Label& readout)
 {
+    texts.push_back({level + " \"" + readout.getText().getString().toAnsiString() + "\"", readout.getText()});
     for (const std::string& shown : widestReadouts(*readout.getText().getFont()))
     {
         Label copy = readout; // the level's own label: its place, size and outline
@@ -131,7 +160,7 @@ TEST(GameFont, EveryTextLiesInsideTheWindowWithRoomToSpare)
     const std::vector<ShownText> texts = everyText();
     sf::RenderWindow window;
     openGameWindow(window);
-    ASSERT_EQ(texts.size(), 3u + 3u + 2u + 2u + 2u);
+    ASSERT_EQ(texts.size(), 3u + 3u + 3u + 3u + 2u);
     const float width = static_cast<float>(WindowWidth);
     const float height = static_cast<float>(WindowHeight);
     for (const ShownText& shown : texts)
@@ -153,11 +182,40 @@ TEST(GameFont, EveryTextLiesInsideTheWindowWithRoomToSpare)
     }
 }
 
+TEST(GameFont, DrawsEveryCharacterTheGameMayPrintOnWholeDesignPixels)
+{
+    const Label label("", {0.f, 0.f}, false, false);
+    const sf::Font& font = *label.getText().getFont();
+    for (const char character : Printable)
+    {
+        if (character == '\n')
+            continue;
+        SCOPED_TRACE(std::string("character '") + character + "'");
+        EXPECT_TRUE(hasGlyph(font, character));
+        const sf::Glyph glyph = glyphOf(font, static_cast<unsigned char>(character));
+        EXPECT_TRUE(onDesignPixels(glyph.advance)) << glyph.advance;
+        for (const float edge : {glyph.bounds.left, glyph.bounds.top, glyph.bounds.width, glyph.bounds.height})
+            EXPECT_TRUE(onDesignPixels(edge)) << edge;
+    }
+    EXPECT_TRUE(onDesignPixels(font.getLineSpacing(Label::CharacterSize)));
+}
+
+TEST(GameFont, EveryTextOnTheScreensFindsItsGlyphs)
+{
+    for (const ShownText& shown : everyText())
+        for (const char character : shown.text.getString().toAnsiString())
+        {
+            if (character == '\n')
+                continue;
+            EXPECT_TRUE(hasGlyph(*shown.text.getFont(), character)) << "'" << character << "' in " << shown.what;
+        }
+}
+
 TEST(GameFont, LettersArePixelSharp)
 {
     ScreenHarness screen;
-    // A caption on whole pixels: a pixel font at this size fills every pixel fully or not at all.
-    Label whole("Tutorial Play Quit 0123456789", {8.f, 300.f}, false, false);
+    // Every character on whole pixels: a pixel font at this size fills every pixel fully or not at all.
+    Label whole(Printable, {8.f, 300.f}, false, false);
     whole.setPosition({8.f - whole.getText().getLocalBounds().left, 300.f});
     EXPECT_EQ(blurredPixels(screen.window, whole.getText()), 0);
 

@@ -182,7 +182,6 @@ TEST_F(WindowsRelease, ZipHoldsTheProgramItsAssetsAndLicencesAndNoLibraryWindows
                                   "assets/Obstacles/repair.png",
                                   "assets/jersey.ttf",
                                   "licences/SFML.txt",
-                                  "licences/jersey.ttf.txt",
                                   "README.txt"};
     for (const char* file : needed)
     {
