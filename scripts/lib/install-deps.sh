@@ -8,7 +8,8 @@
 #
 #   game     build and play the game on Debian's SFML
 #   test     everything the test command runs: both SFML versions, the window manager
-#            tests, the packaging and the Windows build under Wine
+#            tests, the packaging, the Windows build under Wine and the fresh Debian
+#            systems (debootstrap)
 #   release  what scripts/release.sh needs to make the .deb and the Windows zip
 set -euo pipefail
 
@@ -33,6 +34,7 @@ test=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick valgrind man-db
   openbox wmctrl libxfixes-dev
+  debootstrap
 )
 
 check=false
