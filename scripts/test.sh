@@ -3,7 +3,9 @@
 #   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks),
 #   - the whole suite on Debian's SFML 2.5.1 with AddressSanitizer and UndefinedBehaviorSanitizer,
 #   - the Windows build, cross-compiled: its unit tests under Wine, and its zip under Wine
-#     through the end-to-end tests of the plain build.
+#     through the end-to-end tests of the plain build,
+#   - fresh Debian 12 and 13 chroots: the .deb and the tarball installed as a player would, and
+#     the play command on a system with nothing installed.
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +13,13 @@ scripts/lib/install-deps.sh test
 jobs=$(nproc)
 started=$SECONDS
 took() { echo "== $1 took $((SECONDS - $2)) s"; }
+
+# The fresh systems for the last step: debootstrap mostly waits on the network, so it runs
+# while the builds below use the processors. In a session of its own, to be stopped whole.
+mkdir -p build-fresh
+setsid scripts/lib/fresh-debian.sh bootstrap --new build-fresh bookworm trixie >build-fresh/bootstrap.log 2>&1 &
+fresh_bootstrap=$!
+trap 'kill -- -"$fresh_bootstrap" 2>/dev/null || true' EXIT
 
 step=$SECONDS
 cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_BENCH=ON
@@ -33,11 +42,18 @@ step=$SECONDS
 took "Windows unit tests under Wine" "$step"
 echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
 step=$SECONDS
-FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -j"$jobs" --output-on-failure
+FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE fresh -j"$jobs" --output-on-failure
 took "tests on SFML 2.6.2" "$step"
 echo "== tests, SFML 2.5.1 with sanitizers"
 step=$SECONDS
 scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
 took "sanitizer tests on SFML 2.5.1" "$step"
+echo "== fresh Debian 12 and 13: the .deb, the tarball, the play command"
+step=$SECONDS
+wait "$fresh_bootstrap" || echo "== the bootstrap failed; the tests' fixture tries once more"
+cat build-fresh/bootstrap.log
+# The .deb and the tarball are the ones the tests on SFML 2.6.2 made (-FS: not made again).
+ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure
+took "fresh-system tests" "$step"
 took "the whole test command" "$started"
 echo "== all tests passed"
