@@ -49,9 +49,14 @@ else()
 endif()
 message(STATUS "Fuel Run: SFML ${FUELRUN_SFML_VERSION} (${FUELRUN_SFML})")
 
-# The X11 display check runs on Linux only.
+# The X11 display check runs on Linux only. It asks RandR for the primary monitor, and reads
+# GLX's declarations (libGL itself is opened at run time).
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_package(X11 REQUIRED)
+  find_path(FUELRUN_GLX_INCLUDE_DIR GL/glx.h)
+  if(NOT X11_Xrandr_FOUND OR NOT FUELRUN_GLX_INCLUDE_DIR)
+    message(FATAL_ERROR "the game needs libxrandr-dev and libgl-dev (scripts/lib/install-deps.sh game)")
+  endif()
 endif()
 
 # Google Benchmark, and OpenGL for the draw counter beside it: the benchmarks only.

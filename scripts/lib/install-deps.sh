@@ -15,7 +15,7 @@ set -euo pipefail
 
 game=(
   g++ cmake make pkg-config
-  libsfml-dev libx11-dev libgl1-mesa-dri
+  libsfml-dev libx11-dev libxrandr-dev libgl-dev libgl1-mesa-dri
 )
 # SFML 2.6 built from source: its system, window and graphics modules.
 sfml_source=(

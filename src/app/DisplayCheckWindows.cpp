@@ -1,7 +1,5 @@
 #include "app/DisplayCheck.hpp"
 
-#ifdef _WIN32 // other systems: DisplayCheck.cpp
-
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -98,6 +96,8 @@ std::string whyNoOpenGlWindow()
 } // namespace
 
 // Nothing to hold on Windows: the check's window and context are gone before SFML makes its own.
+// The window keeps 32 bits, which Windows gives on any desktop, and SFML's desktop mode is
+// already the primary monitor's.
 struct DisplayCheck::Connection
 {
 };
@@ -106,6 +106,7 @@ DisplayCheck::DisplayCheck() : reason(whyNoOpenGlWindow()) {}
 
 DisplayCheck::~DisplayCheck() = default;
 
-void DisplayCheck::release() {}
+// SFML puts a new window on screen on Windows: the game moves it once it is open.
+void DisplayCheck::placeNewWindow(const sf::Vector2i&, const sf::Vector2u&) {}
 
-#endif
+void DisplayCheck::release() {}

@@ -1,6 +1,7 @@
 #include "app/DisplayCheck.hpp"
 #include "app/FrameLoop.hpp"
 #include "app/GameScenes.hpp"
+#include "app/WindowPlacement.hpp"
 #include "scenes/SceneManager.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -21,15 +22,25 @@ int main()
 {
     const sf::Vector2u RESOLUTION(405, 720);
 
-    // SFML aborts when it cannot reach a display; ask first and fail with a reason.
+    // SFML aborts or crashes when it cannot reach a display or get OpenGL there; ask first and
+    // fail with a reason.
     DisplayCheck display;
     if (!display.failure().empty())
         return failToOpen(display.failure());
 
+    // Centred on the primary monitor, or on the whole screen: where SFML puts a new window
+    // depends on its version, and none knows the primary monitor.
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    const sf::IntRect wholeScreen(0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height));
+    const sf::Vector2i place = centredIn(display.primaryMonitor().value_or(wholeScreen), RESOLUTION);
+    display.placeNewWindow(place, RESOLUTION);
+
     sf::RenderWindow GAME_WINDOW;
-    GAME_WINDOW.create(sf::VideoMode(RESOLUTION.x, RESOLUTION.y, 32), "SFML Game", sf::Style::None);
+    GAME_WINDOW.create(sf::VideoMode(RESOLUTION.x, RESOLUTION.y, display.bitsPerPixel()), "SFML Game",
+                       sf::Style::None);
     if (!GAME_WINDOW.isOpen())
         return failToOpen("the window system refused to create it");
+    GAME_WINDOW.setPosition(place);
     display.release();
     GAME_WINDOW.setMouseCursorVisible(true);
     GAME_WINDOW.setMouseCursorGrabbed(true);

@@ -1,0 +1,196 @@
+#include "app/DisplayCheck.hpp"
+
+// Only the declarations of GLX: libGL is loaded at run time, so that a machine without it
+// gets a reason instead of a loader error or a crash.
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+
+namespace
+{
+template <auto Free>
+struct XFreer
+{
+    template <typename T>
+    void operator()(T* data) const
+    {
+        Free(data);
+    }
+};
+template <typename T, auto Free = XFree>
+using XOwned = std::unique_ptr<T, XFreer<Free>>;
+
+struct LibraryCloser
+{
+    void operator()(void* library) const { dlclose(library); }
+};
+using Library = std::unique_ptr<void, LibraryCloser>;
+
+// The name SFML loads too: the one every OpenGL driver on Linux provides.
+constexpr const char* OpenGlLibrary = "libGL.so.1";
+const std::string NoOpenGl = "no OpenGL on this display: ";
+
+// SFML's window takes a double-buffered RGBA visual that GLX can draw into. A window of
+// another depth than the screen's is refused under its root, so that is the depth looked for.
+bool hasGlxWindowVisual(::Display* display, void* openGl, int depth)
+{
+    using GetConfig = int (*)(::Display*, XVisualInfo*, int, int*);
+    const auto getConfig = reinterpret_cast<GetConfig>(dlsym(openGl, "glXGetConfig"));
+    if (getConfig == nullptr)
+        return false;
+    XVisualInfo wanted{};
+    wanted.screen = DefaultScreen(display);
+    wanted.depth = depth;
+    int count = 0;
+    const XOwned<XVisualInfo> visuals(
+        XGetVisualInfo(display, VisualScreenMask | VisualDepthMask, &wanted, &count));
+    const auto is = [&](XVisualInfo& visual, int attribute) {
+        int value = 0;
+        return getConfig(display, &visual, attribute, &value) == 0 && value != 0;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        XVisualInfo& visual = visuals.get()[i];
+        if (is(visual, GLX_USE_GL) && is(visual, GLX_RGBA) && is(visual, GLX_DOUBLEBUFFER))
+            return true;
+    }
+    return false;
+}
+
+std::string whyNoOpenGlWindow(::Display* display, void* openGl, int depth)
+{
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError))
+        return NoOpenGl + "the X server has no GLX extension";
+    if (!hasGlxWindowVisual(display, openGl, depth))
+        return NoOpenGl + "GLX has no double-buffered RGBA visual at the screen's depth of " +
+               std::to_string(depth) + " bits";
+    return {};
+}
+
+// RandR 1.5 lists monitors, and marks the primary output's one as primary; older servers say
+// nothing of monitors, and the whole screen is used instead.
+std::optional<sf::IntRect> findPrimaryMonitor(::Display* display)
+{
+    int firstEvent = 0, firstError = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &firstEvent, &firstError) || !XRRQueryVersion(display, &major, &minor) ||
+        major * 100 + minor < 105)
+        return std::nullopt;
+    int count = 0;
+    const XOwned<XRRMonitorInfo, XRRFreeMonitors> monitors(
+        XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
+    for (int i = 0; i < count; ++i)
+    {
+        const XRRMonitorInfo& monitor = monitors.get()[i];
+        if (monitor.primary && monitor.width > 0 && monitor.height > 0)
+            return sf::IntRect(monitor.x, monitor.y, monitor.width, monitor.height);
+    }
+    return std::nullopt;
+}
+bool isNewWindowOfSize(const XEvent& event, ::Window root, const sf::Vector2u& size)
+{
+    const XCreateWindowEvent& created = event.xcreatewindow;
+    return event.type == CreateNotify && created.parent == root && !created.override_redirect &&
+           created.width == static_cast<int>(size.x) && created.height == static_cast<int>(size.y);
+}
+} // namespace
+
+// The display is closed before libGL goes: libGL keeps a hook on the connection until then.
+struct DisplayCheck::Connection
+{
+    Connection(::Display* display, Library openGl) : openGl(std::move(openGl)), display(display) {}
+    ~Connection()
+    {
+        stopWatching = true;
+        if (watcher.joinable())
+            watcher.join();
+        XCloseDisplay(display);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs on the watcher thread, which has the connection to itself until it is joined.
+    void moveFirstNewWindow(const sf::Vector2i& position, const sf::Vector2u& size)
+    {
+        constexpr int PollMilliseconds = 10;
+        const ::Window root = DefaultRootWindow(display);
+        while (!stopWatching)
+        {
+            while (XPending(display) > 0)
+            {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (isNewWindowOfSize(event, root, size))
+                {
+                    XMoveWindow(display, event.xcreatewindow.window, position.x, position.y);
+                    XFlush(display);
+                    return;
+                }
+            }
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, PollMilliseconds);
+        }
+    }
+
+    Library openGl;
+    ::Display* const display;
+    std::atomic<bool> stopWatching{false};
+    std::thread watcher;
+};
+
+DisplayCheck::DisplayCheck()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+    {
+        reason = "the DISPLAY environment variable is not set";
+        return;
+    }
+    // The window watcher uses Xlib beside SFML; libX11 1.8 does this itself.
+    XInitThreads();
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        reason = std::string("cannot connect to X display \"") + name + "\"";
+        return;
+    }
+    Library openGl(dlopen(OpenGlLibrary, RTLD_NOW | RTLD_LOCAL));
+    if (!openGl)
+    {
+        XCloseDisplay(display);
+        const char* why = dlerror();
+        reason = std::string("cannot load OpenGL (") + (why != nullptr ? why : OpenGlLibrary) + ")";
+        return;
+    }
+    connection = std::make_unique<Connection>(display, std::move(openGl));
+
+    // The screen's own depth: a window of 32 bits is refused on a 16-bit screen.
+    depth = static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display)));
+    reason = whyNoOpenGlWindow(display, connection->openGl.get(), static_cast<int>(depth));
+    primary = findPrimaryMonitor(display);
+}
+
+DisplayCheck::~DisplayCheck() = default;
+
+void DisplayCheck::placeNewWindow(const sf::Vector2i& position, const sf::Vector2u& size)
+{
+    if (!connection || connection->watcher.joinable())
+        return;
+    // Selected and synced before SFML asks for its window, so its creation cannot be missed.
+    XSelectInput(connection->display, DefaultRootWindow(connection->display), SubstructureNotifyMask);
+    XSync(connection->display, False);
+    connection->watcher = std::thread([this, position, size] { connection->moveFirstNewWindow(position, size); });
+}
+
+void DisplayCheck::release()
+{
+    connection.reset();
+}
