@@ -73,6 +73,10 @@ windows_table() {
     "Windows under Wine 8.0, SFML 2.6.2 (static)|$windows_folder|$root/scripts/lib/wine.sh --exec fuel-run.exe"
   )
 
+  source "$root/scripts/lib/buttons.sh"
+  spot PlayButton play_button
+  spot OffTheButtons off_the_buttons
+
   wait_for_line() { # file, line
     for _ in $(seq 600); do
       tr -d '\r' <"$1" | grep -qxF "$2" && return 0
@@ -128,11 +132,11 @@ windows_table() {
     pid=$!
     wait_for_line "$log" "Changing scene to StudioSplashScreenScene"
     window=$(game_window)
-    xdotool mousemove --window "$window" 20 650
+    xdotool mousemove --window "$window" "${off_the_buttons[@]}"
     sleep 1
     xdotool key space
     wait_for_line "$log" "Changing scene to MainMenu"
-    xdotool mousemove --window "$window" 202 266
+    xdotool mousemove --window "$window" "${play_button[@]}"
     sleep 0.3
     xdotool click 1
     wait_for_line "$log" "Changing scene to LevelOne"

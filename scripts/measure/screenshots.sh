@@ -6,11 +6,12 @@
 #   scripts/measure/screenshots.sh [build-dir]      (default: build; the game must be built)
 #
 # Needs Xvfb, xdotool and ImageMagick (./scripts/test.sh installs them). Safe to run
-# again: every picture is rewritten. Screens that need a level are skipped, with a note,
-# when the build has no such level.
+# again: every picture is rewritten. A screen that does not come (a level the build lacks, a
+# drive that does not end) fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/xvfb.sh
+source scripts/lib/buttons.sh
 root=$(pwd)
 build=$(cd "${1:-build}" && pwd)
 out="$root/docs/screenshots"
@@ -22,7 +23,10 @@ log="$work/console.log"
 game=""
 
 cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
+  if [ -n "$game" ]; then
+    kill "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true # killed: not a failure of its own
+  fi
   stop_xvfb
   rm -rf "$work"
 }
@@ -91,24 +95,27 @@ sleep_from() {
   if [ "$(calc "$left > 0")" = 1 ]; then sleep "$left"; fi
 }
 
-# requests SCENE from a menu button at (X, Y); false when the build has no such scene.
+# fail MESSAGE: ends the script, saying why.
+fail() {
+  echo "screenshots: $1" >&2
+  exit 1
+}
+
+# start_from_menu SCENE X Y: starts SCENE from the menu button at (X, Y), or fails.
 start_from_menu() {
   local scene=$1 x=$2 y=$3 before
   move 20 700 && move "$x" "$y"
   before=$(lines)
   click
-  wait_line "$before" "Changing scene to $scene" 5
+  wait_line "$before" "Changing scene to $scene" 5 || fail "the button at $x, $y did not ask for \"$scene\""
   sleep 0.3
   if line_after "$before" "Scene not found?"; then
-    echo "screenshots: this build has no \"$scene\": its screens are skipped"
-    return 1
+    fail "the game has no \"$scene\""
   fi
 }
 
-# Button centres on the menu: the captions sit at y 180, 252 and 324, their rectangles
-# reach about 14 pixels further down.
-tutorial_button=(202 194)
-play_button=(202 266)
+spot TutorialButton tutorial_button
+spot PlayButton play_button
 
 # ---------------------------------------------------------------- the splash and the menu
 move 202 700 # the pointer inside the window gives it the keyboard
@@ -125,48 +132,43 @@ sleep 0.3
 shot menu-hover
 
 # ---------------------------------------------------------------- the tutorial
-if start_from_menu DebugLevelScene "${tutorial_button[@]}"; then
-  entered=$(date +%s.%N)
-  move 133 360 # between the hand-placed wall and cone: no rewind spoils the pictures
-  for step in 1 2 3; do
-    # the lesson moves on at 8.75, 16.25 and 23.75 seconds of driving
-    sleep_from "$entered" "$(calc "5 + 7.5 * ($step - 1)")"
-    shot "tutorial-$step"
-  done
-  before=$(lines)
-  key Escape
-  wait_line "$before" "Changing scene to MainMenu" 5
-  sleep 0.5
-fi
+start_from_menu DebugLevelScene "${tutorial_button[@]}"
+entered=$(date +%s.%N)
+move 133 360 # between the hand-placed wall and cone: no rewind spoils the pictures
+for step in 1 2 3; do
+  # the lesson moves on at 8.75, 16.25 and 23.75 seconds of driving
+  sleep_from "$entered" "$(calc "5 + 7.5 * ($step - 1)")"
+  shot "tutorial-$step"
+done
+before=$(lines)
+key Escape
+wait_line "$before" "Changing scene to MainMenu" 5
+sleep 0.5
 
 # ---------------------------------------------------------------- level one and the end screen
-if start_from_menu LevelOne "${play_button[@]}"; then
-  before=$(lines)
-  sleep 5
-  shot level-one
+start_from_menu LevelOne "${play_button[@]}"
+before=$(lines)
+sleep 5
+shot level-one
 
-  # An animated drive, the car weaving across the road: frames as fast as they can be
-  # taken, played back at the pace they were taken, at half size to keep the file small.
-  frames=30
-  first=$(date +%s.%N)
-  for i in $(seq 0 $((frames - 1))); do
-    move "$(calc "int(202 + 120 * sin($i / 5))")" 360
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/frame-$(printf %03d "$i").png"
-  done
-  delay=$(calc "int(($(date +%s.%N) - $first) * 100 / $frames + 0.5)") # hundredths of a second
-  convert -delay "$delay" -loop 0 "$work"/frame-*.png -sample 50% -layers Optimize "$out/drive.gif"
-  echo "screenshots: drive.gif"
+# An animated drive, the car weaving across the road: frames as fast as they can be
+# taken, played back at the pace they were taken, at half size to keep the file small.
+frames=30
+first=$(date +%s.%N)
+for i in $(seq 0 $((frames - 1))); do
+  move "$(calc "int(202 + 120 * sin($i / 5))")" 360
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/frame-$(printf %03d "$i").png"
+done
+delay=$(calc "int(($(date +%s.%N) - $first) * 100 / $frames + 0.5)") # hundredths of a second
+convert -delay "$delay" -loop 0 "$work"/frame-*.png -sample 50% -layers Optimize "$out/drive.gif"
+echo "screenshots: drive.gif"
 
-  move 202 360
-  if wait_line "$before" "Changing scene to TutorialOverScene" 180; then
-    sleep 0.5
-    move 20 700
-    sleep 0.2
-    shot end
-  else
-    echo "screenshots: the drive did not end in time; no end screen" >&2
-  fi
-fi
+move 202 360
+wait_line "$before" "Changing scene to TutorialOverScene" 180 || fail "the drive did not end in time; no end screen"
+sleep 0.5
+move 20 700
+sleep 0.2
+shot end
 
 # ---------------------------------------------------------------- leave
 before=$(lines)

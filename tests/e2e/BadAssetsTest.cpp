@@ -111,30 +111,19 @@ bool anyLineContains(const std::vector<std::string>& lines, const std::string& p
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-// Centres of the menu's buttons; with no font they shrink to 48 x 32 but still cover these.
-constexpr int ButtonX = 202;
-constexpr int TutorialY = 190;
-constexpr int PlayY = 262;
-
-void pressButton(Game& game, int y)
-{
-    game.moveMouse(ButtonX, y);
-    std::this_thread::sleep_for(150ms); // let a frame take in the move before the press
-    game.click();
-}
-
 // Splash, menu, the tutorial, the menu, level one, the menu, and out through Escape.
 void playTheScreens(Game& game)
 {
     ASSERT_TRUE(game.skipSplashToMenu());
 
-    pressButton(game, TutorialY);
+    // With no font the buttons shrink to 48 x 32, still around their centres.
+    game.press(TutorialButton);
     ASSERT_TRUE(game.waitForNextSceneChange("DebugLevelScene"));
     std::this_thread::sleep_for(700ms);
     game.key("Escape");
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
 
-    pressButton(game, PlayY);
+    game.press(PlayButton);
     ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
     std::this_thread::sleep_for(700ms);
     game.key("Escape");
@@ -223,7 +212,7 @@ TEST(BadAssetsFullDrive, WithNoAssetsAtAllADriveStillReachesTheEndScreen)
     Game game(options);
 
     ASSERT_TRUE(game.skipSplashToMenu());
-    pressButton(game, TutorialY);
+    game.press(TutorialButton);
     ASSERT_TRUE(game.waitForNextSceneChange("DebugLevelScene"));
     // An invisible car touches nothing, so the tank runs dry after 40 seconds.
     ASSERT_TRUE(game.waitForNextSceneChange("TutorialOverScene", 60s));

@@ -416,6 +416,14 @@ void Game::key(const std::string& keyName)
     xdotool({"key", keyName});
 }
 
+void Game::press(Spot button, Duration rest)
+{
+    moveMouse(OffTheButtons.x, OffTheButtons.y); // so that the move onto the button is a real one
+    moveMouse(button.x, button.y);
+    std::this_thread::sleep_for(rest);
+    click();
+}
+
 void Game::requestClose()
 {
     run({FUELRUN_WM_CLOSE}, {{"DISPLAY", xvfb.display()}});

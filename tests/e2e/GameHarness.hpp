@@ -103,6 +103,22 @@ struct CommandResult
 CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
                   Duration timeout = 30s);
 
+// A point in the game window, in window pixels.
+struct Spot
+{
+    int x, y;
+};
+
+// Where the buttons are pressed: the centres of their rectangles. The captions are centred at
+// x 202.5 and at y 180, 252 and 324 on the menu, 360 on the end screen; a button's rectangle
+// is centred 14 pixels below its caption whatever the font (Button.cpp). The scripts read
+// these lines through scripts/lib/buttons.sh.
+constexpr Spot TutorialButton{202, 194};
+constexpr Spot PlayButton{202, 266};
+constexpr Spot QuitButton{202, 338};
+constexpr Spot ReturnButton{202, 374};
+constexpr Spot OffTheButtons{20, 650};
+
 struct WindowInfo
 {
     std::string id;
@@ -151,6 +167,9 @@ public:
     void mouseDown(int button = 1);
     void mouseUp(int button = 1);
     void key(const std::string& keyName);
+    // Presses a button as a player does: the pointer comes onto it from off the buttons and
+    // rests there while a frame takes in the move, then clicks.
+    void press(Spot button, Duration rest = 150ms);
     void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
 
     // Runs a command on the game's display, e.g. xprop or wmctrl.

@@ -15,18 +15,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// Menu buttons: captions centred at x 202.5 and y 180, 252, 324; each rectangle reaches
-// 14 pixels further down than up, so its middle is 14 below the caption's.
-struct Spot
-{
-    int x, y;
-};
-const Spot TutorialButton{202, 194};
-const Spot PlayButton{202, 266};
-const Spot QuitButton{202, 338};
-const Spot ReturnButton{202, 374}; // the end screen's, at y 360
-const Spot Nowhere{20, 650};       // on no button
-
 struct Area
 {
     int left, top, width, height;
@@ -80,15 +68,8 @@ bool splashShown(Game& game)
 
 void hover(Game& game, Spot spot)
 {
-    game.moveMouse(Nowhere.x, Nowhere.y); // a real move even if the pointer was there already
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y); // a real move even if the pointer was there already
     game.moveMouse(spot.x, spot.y);
-}
-
-void press(Game& game, Spot spot)
-{
-    hover(game, spot);
-    std::this_thread::sleep_for(100ms);
-    game.click();
 }
 
 // Starts the game and skips the splash with a key; the pointer rests in the window,
@@ -96,7 +77,7 @@ void press(Game& game, Spot spot)
 void reachMenu(Game& game)
 {
     ASSERT_TRUE(game.window());
-    game.moveMouse(Nowhere.x, Nowhere.y);
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     ASSERT_TRUE(splashShown(game));
     game.key("space");
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
@@ -109,19 +90,17 @@ std::size_t countLines(Game& game, const std::string& line)
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-// Requests a level from its menu button. False when the build has no such level: the
-// request is then answered by "Scene not found?" on the very next line.
-bool startLevel(Game& game, Spot button, const std::string& scene)
+// Starts a level from its menu button. A build without the level answers the request with
+// "Scene not found?" on the very next line, and stays on the menu.
+void startLevel(Game& game, Spot button, const std::string& scene)
 {
     const std::size_t from = game.lineCount();
-    press(game, button);
+    game.press(button);
     const auto requested = game.process().waitForLine("Changing scene to " + scene, 10s, from);
-    EXPECT_TRUE(requested) << "the button requests " << scene;
-    if (!requested)
-        return false;
-    std::this_thread::sleep_for(300ms);
-    const auto lines = game.lines();
-    return *requested + 1 >= lines.size() || lines[*requested + 1] != "Scene not found?";
+    ASSERT_TRUE(requested) << "the button requests " << scene;
+    const auto next = game.process().waitForMatch([](const std::string&) { return true; }, 2s, *requested + 1);
+    const bool notFound = next && game.lines()[*next] == "Scene not found?";
+    ASSERT_FALSE(notFound) << "the game has no \"" << scene << "\"";
 }
 } // namespace
 
@@ -169,7 +148,7 @@ TEST(ScreenFlow, EscapeOnTheSplashReturnsToTheMenu)
 {
     Game game;
     ASSERT_TRUE(game.window());
-    game.moveMouse(Nowhere.x, Nowhere.y);
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     ASSERT_TRUE(splashShown(game));
     game.key("Escape");
     ASSERT_TRUE(menuShown(game));
@@ -198,7 +177,7 @@ TEST(ScreenFlow, HoveringPlayTurnsOnlyThatButtonWhiteWithBlackText)
     for (const Spot other : {TutorialButton, QuitButton})
         EXPECT_LT(countIn(lit, middleOf(other), isWhite), half) << "the other buttons stay dark";
 
-    hover(game, Spot{Nowhere.x, Nowhere.y});
+    hover(game, OffTheButtons);
     EXPECT_TRUE(game.waitForPixel(playMargin.x, playMargin.y, [](sf::Color c) { return !isWhite(c); }))
         << "moving off restores it";
 
@@ -227,20 +206,13 @@ TEST_P(MenuStartsLevel, AndEscapeThereReturnsToTheMenu)
     const LevelCase& c = GetParam();
     Game game;
     reachMenu(game);
-    if (startLevel(game, c.button, c.scene))
-    {
-        std::this_thread::sleep_for(1s);
-        const std::size_t requests = countLines(game, "Changing scene to MainMenu");
-        game.key("Escape");
-        ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-        EXPECT_TRUE(menuShown(game));
-        EXPECT_GT(countLines(game, "Changing scene to MainMenu"), requests);
-    }
-    else
-    {
-        // Without the level the menu stays; it still answers its buttons.
-        EXPECT_TRUE(menuShown(game));
-    }
+    ASSERT_NO_FATAL_FAILURE(startLevel(game, c.button, c.scene));
+    std::this_thread::sleep_for(1s);
+    const std::size_t requests = countLines(game, "Changing scene to MainMenu");
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    EXPECT_TRUE(menuShown(game));
+    EXPECT_GT(countLines(game, "Changing scene to MainMenu"), requests);
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
 }
@@ -277,7 +249,7 @@ TEST_P(LeavingFromTheMenu, EndsTheGameWithStatusZero)
     reachMenu(game);
     const std::size_t menuRequests = countLines(game, "Changing scene to MainMenu");
     if (GetParam().byButton)
-        press(game, QuitButton);
+        game.press(QuitButton);
     else
         game.key("Escape");
     EXPECT_EQ(game.waitForExit(), 0);
@@ -296,8 +268,7 @@ TEST_P(EndScreen, FollowsAFinishedDriveAndLeadsBackToTheMenu)
 {
     Game game;
     reachMenu(game);
-    if (!startLevel(game, PlayButton, "LevelOne"))
-        GTEST_SKIP() << "this build has no \"LevelOne\" to drive";
+    ASSERT_NO_FATAL_FAILURE(startLevel(game, PlayButton, "LevelOne"));
 
     ASSERT_TRUE(game.waitForNextSceneChange("TutorialOverScene", 180s)) << "the drive ends";
     ASSERT_TRUE(wallShown(game));
@@ -306,7 +277,7 @@ TEST_P(EndScreen, FollowsAFinishedDriveAndLeadsBackToTheMenu)
 
     if (GetParam().byButton)
     {
-        press(game, ReturnButton);
+        game.press(ReturnButton);
         ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
     }
     else

@@ -46,7 +46,8 @@ public:
         if (roll < 45)
         {
             // Aim at where the buttons are, so that play gets past the menu into the drives.
-            static const int buttonRows[] = {190, 262, 190, 262, 334, 375};
+            static const int buttonRows[] = {TutorialButton.y, PlayButton.y, TutorialButton.y,
+                                             PlayButton.y,     QuitButton.y, ReturnButton.y};
             game.moveMouse(pick(190, 215), buttonRows[pick(0, 5)]);
             std::this_thread::sleep_for(50ms);
             game.click(1);
@@ -207,9 +208,7 @@ TEST(Soak, MemoryStaysFlatOverALongDrive)
     ASSERT_TRUE(game.skipSplashToMenu());
 
     const auto startDrive = [&game] {
-        game.moveMouse(202, 262); // "Play"
-        std::this_thread::sleep_for(150ms);
-        game.click();
+        game.press(PlayButton);
         ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
     };
     startDrive();

@@ -25,9 +25,7 @@ TEST(Valgrind, ShortRunHasNoDefiniteLeakOrMemoryError)
     // Should the slow start miss the key, the splash still fades into the menu by itself.
     ASSERT_TRUE(game.skipSplashToMenu(60s));
     std::this_thread::sleep_for(3s);
-    game.moveMouse(202, 262); // "Play"
-    std::this_thread::sleep_for(2s);
-    game.click();
+    game.press(PlayButton, 2s);
     ASSERT_TRUE(game.waitForNextSceneChange("LevelOne", 60s));
     std::this_thread::sleep_for(6s);
     game.key("Escape");

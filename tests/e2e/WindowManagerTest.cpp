@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,9 +18,6 @@ using namespace e2e;
 
 namespace
 {
-
-constexpr int TutorialY = 194;
-constexpr int PlayY = 266;
 
 Game::Options managed()
 {
@@ -41,12 +39,9 @@ bool waitUntil(const std::function<bool()>& condition, Duration timeout = 10s)
 }
 
 // From the menu into a drive, with a menu button.
-bool startDrive(Game& game, int buttonY, const std::string& scene)
+bool startDrive(Game& game, Spot button, const std::string& scene)
 {
-    game.moveMouse(20, 650);
-    game.moveMouse(202, buttonY);
-    std::this_thread::sleep_for(150ms);
-    game.click();
+    game.press(button);
     return game.waitForNextSceneChange(scene);
 }
 
@@ -97,7 +92,7 @@ TEST(WindowManager, WindowGetsNoDecorations)
 struct CloseCase
 {
     const char* title;
-    int buttonY; // 0: stay on the menu
+    std::optional<Spot> button; // none: stay on the menu
     const char* scene;
 };
 
@@ -115,9 +110,9 @@ TEST_P(WindowManagerClose, ManagersCloseEndsTheGameWithStatusZero)
     const CloseCase& c = GetParam();
     Game game(managed());
     ASSERT_TRUE(game.skipSplashToMenu());
-    if (c.buttonY != 0)
+    if (c.button)
     {
-        ASSERT_TRUE(startDrive(game, c.buttonY, c.scene));
+        ASSERT_TRUE(startDrive(game, *c.button, c.scene));
     }
     std::this_thread::sleep_for(500ms);
 
@@ -127,8 +122,9 @@ TEST_P(WindowManagerClose, ManagersCloseEndsTheGameWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(From, WindowManagerClose,
-                         ::testing::Values(CloseCase{"menu", 0, ""}, CloseCase{"tutorial", TutorialY, "DebugLevelScene"},
-                                           CloseCase{"level_one", PlayY, "LevelOne"}),
+                         ::testing::Values(CloseCase{"menu", std::nullopt, ""},
+                                           CloseCase{"tutorial", TutorialButton, "DebugLevelScene"},
+                                           CloseCase{"level_one", PlayButton, "LevelOne"}),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.title; });
 
 namespace
@@ -170,7 +166,7 @@ TEST_P(WindowManagerInterruption, DriveGoesOnAndTheGameStillAnswers)
     ASSERT_TRUE(game.skipSplashToMenu());
     const auto window = game.window();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(startDrive(game, PlayY, "LevelOne"));
+    ASSERT_TRUE(startDrive(game, PlayButton, "LevelOne"));
     const std::size_t driveStart = game.lineCount();
     ASSERT_TRUE(framesKeepComing(game));
 
@@ -277,23 +273,23 @@ TEST_P(Pointer, HiddenOverALevelShownOnTheMenu)
     options.windowManager = GetParam();
     Game game(options);
     ASSERT_TRUE(game.skipSplashToMenu());
-    game.moveMouse(20, 650);
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     EXPECT_TRUE(waitUntil([&] { return game.cursorShown(); })) << "on the menu";
 
     struct Visit
     {
-        int buttonY;
+        Spot button;
         const char* scene;
     };
-    for (const Visit visit : {Visit{TutorialY, "DebugLevelScene"}, Visit{PlayY, "LevelOne"}})
+    for (const Visit visit : {Visit{TutorialButton, "DebugLevelScene"}, Visit{PlayButton, "LevelOne"}})
     {
         SCOPED_TRACE(visit.scene);
-        ASSERT_TRUE(startDrive(game, visit.buttonY, visit.scene));
+        ASSERT_TRUE(startDrive(game, visit.button, visit.scene));
         game.moveMouse(202, 500);
         EXPECT_TRUE(waitUntil([&] { return !game.cursorShown(); })) << "over the level";
         game.key("Escape");
         ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-        game.moveMouse(20, 650);
+        game.moveMouse(OffTheButtons.x, OffTheButtons.y);
         EXPECT_TRUE(waitUntil([&] { return game.cursorShown(); })) << "back on the menu";
     }
     game.requestClose();

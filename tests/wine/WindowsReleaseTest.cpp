@@ -160,10 +160,6 @@ bool isFrameLine(const std::string& line)
     static const std::regex frame(R"(^[0-9.e+-]+ \| [0-9.e+-]+$)");
     return std::regex_match(line, frame);
 }
-
-// Menu buttons as the menu draws them (with no font they shrink, but still cover these).
-constexpr int ButtonX = 202;
-constexpr int PlayY = 262;
 } // namespace
 
 TEST_F(WindowsRelease, ZipHoldsTheProgramItsAssetsAndLicencesAndNoLibraryWindowsLacks)
@@ -236,9 +232,7 @@ TEST_P(WindowsReleaseWalk, PlaysFromTheSplashThroughLevelOneAndEndsWithStatusZer
             << "the menu's backdrop, grass at the bottom left";
     }
 
-    game.moveMouse(ButtonX, PlayY);
-    std::this_thread::sleep_for(300ms); // let a frame take in the move before the press
-    game.click();
+    game.press(PlayButton, 300ms); // with no font the button shrinks, still around its centre
     ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
 
     std::size_t next = game.lineCount();
