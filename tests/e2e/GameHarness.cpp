@@ -300,7 +300,9 @@ Game::Game(const Options& options)
     processOptions.environment = options.environment;
     processOptions.environment["DISPLAY"] = xvfb.display();
 #ifdef FUELRUN_GAME_PRELOAD
-    processOptions.environment["LD_PRELOAD"] = FUELRUN_GAME_PRELOAD;
+    // For the sanitizer build's game; a wrapper (valgrind, Wine) is not one of its programs.
+    if (options.wrapper.empty())
+        processOptions.environment["LD_PRELOAD"] = FUELRUN_GAME_PRELOAD;
 #endif
     game = std::make_unique<Process>(processOptions);
 }
