@@ -70,6 +70,15 @@ public:
     std::vector<std::uint8_t> data;
 };
 
+// For the binary-search fields of the table directory and of cmap.
+unsigned floorLog2(unsigned value)
+{
+    unsigned power = 0;
+    while ((2u << power) <= value)
+        ++power;
+    return power;
+}
+
 struct Box
 {
     int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
@@ -205,10 +214,10 @@ Bytes head(const FontInfo& info, const Summary& s)
     t.i16(s.all.yMin);
     t.i16(s.all.xMax);
     t.i16(s.all.yMax);
-    t.u16(0);                                                   // regular style
+    t.u16(0);                                                         // regular style
     t.u16(static_cast<unsigned>(info.unitsPerEm / info.strokeWidth)); // smallest readable size
-    t.i16(2);                                                   // left to right
-    t.i16(1);                                                   // long offsets in loca
+    t.i16(2);                                                         // left to right
+    t.i16(1);                                                         // long offsets in loca
     t.i16(0);
     return t;
 }
@@ -319,9 +328,7 @@ Bytes cmap(const std::vector<Glyph>& glyphs)
     segments.push_back({0xFFFF, 0xFFFF, 1});
 
     const auto count = static_cast<unsigned>(segments.size());
-    unsigned selector = 0;
-    while ((2u << selector) <= count)
-        ++selector;
+    const unsigned selector = floorLog2(count);
     const unsigned searchRange = 2u << selector;
 
     Bytes sub;
@@ -357,22 +364,14 @@ Bytes cmap(const std::vector<Glyph>& glyphs)
 
 Bytes name(const FontInfo& info)
 {
-    const std::string version = info.version;
-    const std::string postScript = [&] {
-        std::string s;
-        for (const char c : info.family + "-" + info.style)
-            if (c != ' ')
-                s += c;
-        return s;
-    }();
+    std::string postScriptName;
+    for (const char c : info.family + "-" + info.style)
+        if (c != ' ')
+            postScriptName += c;
+    const std::string fullName = info.family + " " + info.style;
+    // By name ID: copyright, family, style, unique name, full name, version, PostScript name.
     const std::vector<std::string> strings = {
-        info.copyright,                                   // 0
-        info.family,                                      // 1
-        info.style,                                       // 2
-        info.family + " " + info.style + " " + version,   // 3: unique name
-        info.family + " " + info.style,                   // 4: full name
-        version,                                          // 5
-        postScript,                                       // 6
+        info.copyright, info.family, info.style, fullName + " " + info.version, fullName, info.version, postScriptName,
     };
     Bytes t, text;
     t.u16(0);
@@ -441,9 +440,7 @@ std::vector<std::uint8_t> write(const FontInfo& info, const std::vector<Glyph>& 
     tables.push_back({"post", post(info)});
 
     const auto count = static_cast<unsigned>(tables.size());
-    unsigned selector = 0;
-    while ((2u << selector) <= count)
-        ++selector;
+    const unsigned selector = floorLog2(count);
     const unsigned searchRange = 16u << selector;
 
     Bytes file;
