@@ -74,7 +74,6 @@ def from_plain_licence(text):
 
 
 def installed_files(folder):
-    # Not rglob: a font linked to its Debian package dangles in the staging folder.
     return sorted(Path(parent, name) for parent, dirs, names in os.walk(folder) for name in names)
 
 

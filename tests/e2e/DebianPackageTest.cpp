@@ -47,12 +47,6 @@ std::set<std::string> owners(const std::string& pathPattern)
 class DebianPackage : public testing::Test
 {
 protected:
-    struct LinkOut
-    {
-        fs::path link;       // in the package
-        fs::path systemFile; // what it points at once installed
-    };
-
     static void SetUpTestSuite()
     {
         const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).output).at(0);
@@ -61,32 +55,11 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         unpacked = runTool({"/usr/bin/dpkg-deb", "-x", deb.string(), root.string()}).status == 0;
-        if (unpacked)
-            standInForDependencies();
     }
 
     static void TearDownTestSuite() { fs::remove_all(root); }
 
     void SetUp() override { ASSERT_TRUE(unpacked) << "could not unpack " << deb; }
-
-    // Links out of the package (a font used from its Debian package) dangle in the throwaway
-    // root: point them at this system's file, which installing the dependencies provides.
-    static void standInForDependencies()
-    {
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-        {
-            if (!entry.is_symlink() || fs::exists(entry.path()))
-                continue;
-            const fs::path target = (entry.path().parent_path() / fs::read_symlink(entry.path())).lexically_normal();
-            const fs::path systemFile = fs::path("/") / target.lexically_relative(root);
-            linksOut.push_back({entry.path().lexically_relative(root), systemFile});
-            if (fs::exists(systemFile))
-            {
-                fs::create_directories(target.parent_path());
-                fs::create_symlink(systemFile, target);
-            }
-        }
-    }
 
     static std::string field(const std::string& name)
     {
@@ -97,7 +70,6 @@ protected:
     static inline fs::path deb;
     static inline fs::path root;
     static inline bool unpacked = false;
-    static inline std::vector<LinkOut> linksOut;
 };
 
 TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
@@ -115,6 +87,7 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
              Expected{"usr/share/games/fuel-run/assets/car-animated.png", data},
              Expected{"usr/share/games/fuel-run/assets/racing_bg.png", data},
              Expected{"usr/share/games/fuel-run/assets/Obstacles/Wall.png", data},
+             Expected{"usr/share/games/fuel-run/assets/jersey.ttf", data},
              Expected{"usr/share/applications/fuel-run.desktop", data},
              Expected{"usr/share/icons/hicolor/64x64/apps/fuel-run.png", data},
              Expected{"usr/share/man/man6/fuel-run.6.gz", data},
@@ -126,9 +99,6 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
         ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << path;
         EXPECT_EQ(fs::status(file).permissions(), mode) << path;
     }
-    // The font may be the game's own copy or a link to a font package (checked below).
-    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/games/fuel-run/assets/jersey.ttf"));
-
     const CommandResult binary = runTool({"/usr/bin/file", "-b", (root / "usr/libexec/fuel-run/fuel-run").string()});
     EXPECT_NE(binary.output.find("ELF"), std::string::npos) << binary.output;
     EXPECT_NE(binary.output.find(", stripped"), std::string::npos) << binary.output;
@@ -145,8 +115,8 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
     EXPECT_NE(text.find("Files: SFML/*\nCopyright: 2007-2023 Laurent Gomila"), std::string::npos) << text;
     EXPECT_NE(text.find("License: Zlib\n"), std::string::npos) << text;
 
-    // Every licence installed with the game ("jersey-LICENSE.txt" beside the font, or
-    // "jersey.ttf.copyright" in the documentation) has its part there for what it covers.
+    // Every licence installed with the game (an asset's "NAME-LICENSE.txt" beside it, or
+    // "NAME.copyright" in the documentation) has its part there for what it covers.
     std::set<std::string> covered;
     std::istringstream copyright(text);
     for (std::string line; std::getline(copyright, line);)
@@ -200,18 +170,6 @@ TEST_F(DebianPackage, ControlFieldsNameTheReleaseAndEveryLibraryTheGameLoads)
                                 [&](const std::string& name) { return depends.count(name) > 0; }))
             << library << " comes from " << *providers.begin() << ", which Depends does not name: "
             << field("Depends");
-    }
-}
-
-TEST_F(DebianPackage, LinksOutOfThePackageLandOnFilesOfItsDependencies)
-{
-    const auto depends = packageNames(field("Depends"));
-    for (const auto& [link, systemFile] : linksOut)
-    {
-        const auto providers = owners(systemFile.string());
-        EXPECT_TRUE(std::any_of(providers.begin(), providers.end(),
-                                [&](const std::string& name) { return depends.count(name) > 0; }))
-            << link << " points at " << systemFile << ", which no package in Depends installs";
     }
 }
 

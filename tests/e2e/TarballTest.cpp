@@ -27,7 +27,7 @@ const std::set<std::string> CommonSystemLibraries = {
     "libXrandr.so.2", "libXcursor.so.1", "libfreetype.so.6", "libudev.so.1",
 };
 
-// "jersey-LICENSE.txt" -> "jersey"; empty for a file that is no licence.
+// "car-LICENSE.txt" -> "car"; empty for a file that is no licence.
 std::string coveredByLicence(const fs::path& file)
 {
     static const std::regex licenceName(R"((.+?)[.-](?:licen[cs]e|copyright|copying)(?:\.\w+)?)", std::regex::icase);
