@@ -225,14 +225,14 @@ void Process::kill()
 
 // ---------------------------------------------------------------- Xvfb
 
-Xvfb::Xvfb(unsigned width, unsigned height)
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments)
 {
     int displayPipe[2];
     if (pipe(displayPipe) != 0)
         throw std::runtime_error("pipe failed");
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
                                      screen,          "-nolisten", "tcp"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
     auto argPointers = pointers(args);
     serverPid = fork();
     if (serverPid < 0)
@@ -289,10 +289,12 @@ CommandResult run(const std::vector<std::string>& argv, const std::map<std::stri
 
 Game::Game() : Game(Options{}) {}
 
-Game::Game(const Options& options)
+Game::Game(const Options& options) : xvfb(options.screen, options.serverArguments)
 {
     if (options.windowManager)
         startWindowManager();
+    if (options.prepareDisplay)
+        options.prepareDisplay(xvfb.display());
     Process::Options processOptions;
     processOptions.argv = options.wrapper;
     processOptions.argv.push_back(options.executable);

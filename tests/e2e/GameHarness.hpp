@@ -78,10 +78,9 @@ private:
 class Xvfb
 {
 public:
-    // SFML 2.5 centres a new window using the screen width for both axes and 2.6 uses the
-    // height for the vertical position: 800 x 800 keeps the whole 405 x 720 window on it
-    // either way.
-    Xvfb(unsigned width = 800, unsigned height = 800);
+    // `screen` is Xvfb's "WxHxD"; 800 x 800 holds the whole 405 x 720 window. `arguments` go
+    // to Xvfb as they are, e.g. "-extension GLX".
+    explicit Xvfb(const std::string& screen = "800x800x24", const std::vector<std::string>& arguments = {});
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -137,6 +136,10 @@ public:
         std::string workingDirectory = FUELRUN_BUILD_DIR; // holds assets/
         std::map<std::string, std::string> environment;
         bool windowManager = false; // openbox manages the display before the game starts
+        std::string screen = "800x800x24";        // Xvfb's screen, "WxHxD"
+        std::vector<std::string> serverArguments; // more Xvfb arguments
+        // Runs before the game starts, with the display's name, e.g. to set up monitors.
+        std::function<void(const std::string& display)> prepareDisplay;
     };
 
     Game();

@@ -1,0 +1,142 @@
+// The game on the screens players have: sizes, monitors, colour depths, and X servers
+// without OpenGL. No window manager: the window goes exactly where the game puts it.
+#include "GameHarness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace
+{
+struct Placement
+{
+    const char* title;
+    std::string screen;
+    std::vector<std::vector<std::string>> xrandr; // commands that set up the monitors
+    int x, y;                                     // where the window's top-left corner belongs
+};
+
+void PrintTo(const Placement& placement, std::ostream* out)
+{
+    *out << placement.title;
+}
+
+std::string testName(const ::testing::TestParamInfo<Placement>& info)
+{
+    return info.param.title;
+}
+
+class WindowPlacement : public ::testing::TestWithParam<Placement>
+{
+};
+} // namespace
+
+TEST_P(WindowPlacement, CentredOnThePrimaryMonitorOrTheScreen)
+{
+    const Placement& c = GetParam();
+    Game::Options options;
+    options.screen = c.screen;
+    if (!c.xrandr.empty())
+    {
+        // Monitors set by hand are lost when a server resets, which it does once their
+        // client leaves.
+        options.serverArguments = {"-noreset"};
+        options.prepareDisplay = [&c](const std::string& display) {
+            for (std::vector<std::string> command : c.xrandr)
+            {
+                command.insert(command.begin(), "/usr/bin/xrandr");
+                const CommandResult result = run(command, {{"DISPLAY", display}});
+                ASSERT_EQ(result.status, 0) << result.errors;
+            }
+        };
+    }
+    Game game(options);
+    ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s)) << "the window opens";
+    const auto window = game.window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->x, c.x);
+    EXPECT_EQ(window->y, c.y);
+    EXPECT_EQ(window->width, 405u);
+    EXPECT_EQ(window->height, 720u);
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+namespace
+{
+using Command = std::vector<std::string>;
+const Command LeftMonitor = {"--setmonitor", "left", "1920/508x1080/286+0+0", "screen"};
+const Command RightMonitor = {"--setmonitor", "right", "1920/508x1080/286+1920+0", "none"};
+const Command PrimaryLeftMonitor = {"--setmonitor", "*left", "1920/508x1080/286+0+0", "screen"};
+const Command PrimaryRightMonitor = {"--setmonitor", "*right", "1920/508x1080/286+1920+0", "none"};
+const Command PrimarySmallRightMonitor = {"--setmonitor", "*right", "1366/361x768/203+1920+0", "none"};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, WindowPlacement,
+    ::testing::Values(Placement{"Screen1366x768", "1366x768x24", {}, 480, 24},
+                      Placement{"Screen1920x1080", "1920x1080x24", {}, 757, 180},
+                      Placement{"Screen2560x1440", "2560x1440x24", {}, 1077, 360},
+                      // SFML 2.5 puts a new window below the bottom of so wide a screen.
+                      Placement{"Screen3840x1080", "3840x1080x24", {}, 1717, 180},
+                      Placement{"TooLowForTheWindow", "1024x600x24", {}, 309, 0},
+                      // Two monitors side by side: the window never straddles their seam.
+                      Placement{"PrimaryMonitorRight", "3840x1080x24", {LeftMonitor, PrimaryRightMonitor}, 2677, 180},
+                      Placement{"PrimaryMonitorLeft", "3840x1080x24", {PrimaryLeftMonitor, RightMonitor}, 757, 180},
+                      Placement{"SmallerPrimaryMonitor", "3286x1080x24", {LeftMonitor, PrimarySmallRightMonitor}, 2400, 24},
+                      Placement{"NoPrimaryMonitor", "3840x1080x24", {LeftMonitor, RightMonitor}, 1717, 180}),
+    testName);
+
+TEST(Display, SixteenBitDisplayPlays)
+{
+    Game::Options options;
+    options.screen = "800x800x16";
+    Game game(options);
+    ASSERT_TRUE(game.skipSplashToMenu(30s));
+    const auto depth = game.onDisplay({"/usr/bin/xwininfo", "-id", game.window()->id});
+    EXPECT_NE(depth.output.find("Depth: 16"), std::string::npos) << depth.output;
+    EXPECT_TRUE(game.waitForPixel(10, 700, [](sf::Color c) { return c.g > 40 && c.g > c.r; })) << "the menu's grass shows";
+
+    game.press(PlayButton);
+    ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+    for (const std::string& line : game.process().stderrLines())
+        EXPECT_EQ(line.find("X Error"), std::string::npos) << line;
+}
+
+TEST(Display, WithoutOpenGlItSaysWhyAndFails)
+{
+    struct Case
+    {
+        const char* title;
+        std::string screen;
+        std::vector<std::string> serverArguments;
+        std::string reason;
+    };
+    const std::string noGlx = "no OpenGL on this display: the X server has no GLX extension";
+    const std::vector<Case> cases = {
+        {"GLX turned off", "800x800x24", {"-extension", "GLX"}, noGlx},
+        {"8-bit screen, which Xvfb gives no GLX", "800x800x8", {}, noGlx},
+        {"15-bit screen, GLX visuals only at 32 bits", "800x800x15", {},
+         "no OpenGL on this display: GLX has no double-buffered RGBA visual at the screen's depth of 15 bits"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        Game::Options options;
+        options.screen = c.screen;
+        options.serverArguments = c.serverArguments;
+        Game game(options);
+        EXPECT_EQ(game.waitForExit(30s), 1);
+        EXPECT_EQ(game.process().stderrLines(),
+                  std::vector<std::string>{"Fuel Run: cannot open the game window: " + c.reason});
+        EXPECT_TRUE(game.lines().empty()) << "no scene is asked for";
+    }
+}
