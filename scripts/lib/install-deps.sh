@@ -32,7 +32,7 @@ release=(
 test=(
   "${release[@]}"
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick valgrind man-db
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind man-db
   openbox wmctrl libxfixes-dev
   debootstrap
 )
