@@ -112,52 +112,58 @@ remove_tree() {
   rm -rf --one-file-system "$1"
 }
 
-# Runs COMMAND in new mount and PID namespaces: mounts vanish and processes end with it, and
-# it ends when this process is killed.
+# Runs COMMAND in new mount and PID namespaces: the mounts made there vanish with them, and
+# when unshare is killed its child is too, and with it every process left in the namespace.
 in_namespaces() {
   unshare --mount --propagation private --pid --kill-child --mount-proc -- "$@"
 }
 
-# Inside the namespaces: the chroot's mounts, then COMMAND in a player's plain environment.
-inside() {
+# Goes into the namespaces for good: whoever started this process and kills it ends all of it.
+enter() {
+  local mode=$1 root
+  root=$(realpath "$2")
+  shift 2
+  [ -x "$root/usr/bin/env" ] || fail "no system at $root"
+  exec unshare --mount --propagation private --pid --kill-child --mount-proc -- "$script" "$mode" "$root" "$@"
+}
+
+# Inside the namespaces.
+mount_system() {
   local root=$1
-  shift
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
   mount --rbind /sys "$root/sys"
   mkdir -p "$root/tmp/.X11-unix"
   if [ -d /tmp/.X11-unix ]; then mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; fi
+}
+
+# COMMAND in the chroot, in a player's plain environment. Not exec'd: the calling shell stays
+# the namespace's first process, so the command is not PID 1, whose signals behave unlike a
+# player's.
+in_chroot() {
+  local root=$1
+  shift
   local environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     DEBIAN_FRONTEND=noninteractive)
-  local name
-  for name in DISPLAY TERM; do
-    if [ -n "${!name:-}" ]; then environment+=("$name=${!name}"); fi
-  done
-  # npm, unlike apt, has its own list of authorities.
-  local authorities=/usr/local/share/ca-certificates/all-local-authorities.pem
-  if [ -e "$root$authorities" ]; then environment+=("NODE_EXTRA_CA_CERTS=$authorities"); fi
-  # Not exec'd: this shell stays the namespace's first process, so the command is not
-  # PID 1, whose signals behave unlike a player's.
+  if [ -n "${DISPLAY:-}" ]; then environment+=("DISPLAY=$DISPLAY"); fi
   chroot "$root" /usr/bin/env -i "${environment[@]}" "$@"
 }
 
-run_in() {
-  local root
-  root=$(realpath "$1")
-  shift
-  [ -x "$root/usr/bin/env" ] || fail "no system at $root"
-  in_namespaces "$script" inside "$root" "$@"
+inside_run() {
+  mount_system "$1"
+  in_chroot "$@"
 }
 
 # Runs a command in the chroot, again after a pause while it fails for the network. A failure
 # names the step and shows the command's own error lines.
-retry_in() {
+inside_retry() {
   local root=$1 step=$2 output try status
   shift 2
+  mount_system "$root"
   output=$(mktemp)
   for try in $(seq "$tries"); do
     status=0
-    run_in "$root" "$@" >"$output" 2>&1 || status=$?
+    in_chroot "$root" "$@" >"$output" 2>&1 || status=$?
     if [ "$status" -eq 0 ]; then
       cat "$output"
       rm -f "$output"
@@ -226,13 +232,12 @@ bootstrap_release() {
   if [ -e "${certificates[0]}" ]; then
     mkdir -p "$tree/usr/local/share/ca-certificates"
     cp "${certificates[@]}" "$tree/usr/local/share/ca-certificates/"
-    cat "${certificates[@]}" >"$tree/usr/local/share/ca-certificates/all-local-authorities.pem"
     if [ -x "$tree/usr/sbin/update-ca-certificates" ]; then
-      run_in "$tree" update-ca-certificates >/dev/null
+      "$script" run "$tree" update-ca-certificates >/dev/null
     fi
   fi
   # Package lists, as an installed system has them.
-  retry_in "$tree" "apt-get update in the fresh $release" apt-get update --error-on=any >/dev/null
+  "$script" retry "$tree" "apt-get update in the fresh $release" apt-get update --error-on=any >/dev/null
   touch "$tree.done"
   echo "== bootstrap of Debian $release took $((SECONDS - started)) s"
 }
@@ -277,9 +282,10 @@ copy() {
 case "${1:-}" in
   bootstrap) shift; bootstrap "$@" ;;
   copy) shift; copy "$@" ;;
-  run) shift; [ $# -ge 2 ] || fail "usage: run ROOT COMMAND..."; run_in "$@" ;;
-  retry) shift; [ $# -ge 3 ] || fail "usage: retry ROOT STEP COMMAND..."; retry_in "$@" ;;
-  inside) shift; inside "$@" ;;
+  run) shift; [ $# -ge 2 ] || fail "usage: run ROOT COMMAND..."; enter inside-run "$@" ;;
+  retry) shift; [ $# -ge 3 ] || fail "usage: retry ROOT STEP COMMAND..."; enter inside-retry "$@" ;;
+  inside-run) shift; inside_run "$@" ;;
+  inside-retry) shift; inside_retry "$@" ;;
   clean) shift; [ $# -eq 1 ] || fail "usage: clean DIR"; remove_tree "$1" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -94,7 +94,7 @@ void escapeEscape(const Game::Options& options, Duration startTimeout = 60s)
         << lastLines(game.process().stderrLines());
     ASSERT_TRUE(game.window());
     // The pointer over the window gives it the keyboard: no window manager here.
-    game.moveMouse(202, 600);
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     game.key("Escape");
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << lastLines(game.process().stderrLines());
     game.key("Escape");
@@ -185,7 +185,7 @@ TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
     ASSERT_EQ(archived.status, 0) << archived.errors;
 
     const std::size_t before = system.installedPackages();
-    escapeEscape(system.game("/root/fuel-run/scripts/play.sh"), 2400s);
+    escapeEscape(system.game("/root/fuel-run/scripts/play.sh"), 1500s);
     std::cout << "play.sh installed " << system.installedPackages() - before << " packages\n";
 }
 
