@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 using namespace e2e;
 namespace fs = std::filesystem;
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Fresh, DebianRelease, testing::Values("bookworm", "trix
 // The libraries the README names for the tarball, and nothing else: Debian 13's names.
 TEST(FreshTrixie, TarballPlaysWithOnlyItsRuntimeLibraries)
 {
-    const std::string name = "fuel-run-" FUELRUN_VERSION "-linux-" + std::string("x86_64");
+    const std::string name = "fuel-run-" FUELRUN_VERSION "-linux-x86_64";
     const fs::path tarball = distFile(name + ".tar.gz");
     ASSERT_TRUE(fs::exists(tarball)) << tarball;
     const FreshSystem system("trixie", "tarball-trixie");
