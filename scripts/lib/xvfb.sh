@@ -32,8 +32,8 @@ start_xvfb() {
 
 stop_xvfb() {
   if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true # its status is that of the signal
     xvfb_pid=""
   fi
-  return 0
 }
