@@ -190,7 +190,4 @@ TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
     std::cout << "play.sh installed " << system.installedPackages() - before << " packages\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::Values("bookworm"), releaseName);
-// Debian 13 once by hand, as it takes a while: fresh-tests --gtest_also_run_disabled_tests
-// --gtest_filter='DISABLED_ByHand/*' (after the ctest fixture fresh-debian has bootstrapped it).
-INSTANTIATE_TEST_SUITE_P(DISABLED_ByHand, PlayCommand, testing::Values("trixie"), releaseName);
+INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::Values("bookworm", "trixie"), releaseName);
