@@ -187,7 +187,8 @@ void DisplayCheck::placeNewWindow(const sf::Vector2i& position, const sf::Vector
     // Selected and synced before SFML asks for its window, so its creation cannot be missed.
     XSelectInput(connection->display, DefaultRootWindow(connection->display), SubstructureNotifyMask);
     XSync(connection->display, False);
-    connection->watcher = std::thread([this, position, size] { connection->moveFirstNewWindow(position, size); });
+    Connection* const watched = connection.get(); // `connection` is emptied before the thread is joined
+    connection->watcher = std::thread([watched, position, size] { watched->moveFirstNewWindow(position, size); });
 }
 
 void DisplayCheck::release()
