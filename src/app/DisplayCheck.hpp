@@ -24,7 +24,8 @@ public:
     // Empty when the game window can be opened, otherwise the reason it cannot.
     const std::string& failure() const { return reason; }
 
-    // The colour depth the window asks for.
+    // The colour depth the window asks for: the screen's own where it is below 32 bits, as
+    // a window of another depth than the screen's may be refused there.
     unsigned bitsPerPixel() const { return depth; }
 
     // The primary monitor's area in screen pixels, where the system names one.

@@ -95,6 +95,7 @@ std::optional<sf::IntRect> findPrimaryMonitor(::Display* display)
     }
     return std::nullopt;
 }
+
 bool isNewWindowOfSize(const XEvent& event, ::Window root, const sf::Vector2u& size)
 {
     const XCreateWindowEvent& created = event.xcreatewindow;
@@ -135,8 +136,8 @@ struct DisplayCheck::Connection
                     return;
                 }
             }
-            pollfd connection{ConnectionNumber(display), POLLIN, 0};
-            poll(&connection, 1, PollMilliseconds);
+            pollfd incoming{ConnectionNumber(display), POLLIN, 0};
+            poll(&incoming, 1, PollMilliseconds);
         }
     }
 
