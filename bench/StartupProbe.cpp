@@ -4,6 +4,7 @@
 // step on standard error: "startup-probe <milliseconds> <step>".
 #include "app/DisplayCheck.hpp"
 #include "app/FrameLoop.hpp"
+#include "app/GameWindow.hpp"
 #include "app/GameScenes.hpp"
 #include "scenes/SceneManager.hpp"
 
@@ -53,10 +54,8 @@ int main()
     milestones.mark("display checked");
 
     sf::RenderWindow window;
-    window.create(sf::VideoMode(405, 720, 32), "SFML Game", sf::Style::None);
-    display.release();
-    window.setMouseCursorVisible(true);
-    window.setMouseCursorGrabbed(true);
+    if (!openGameWindow(window, sf::Vector2u(405, 720), display).empty())
+        return 1;
     milestones.mark("window open");
 
     sf::RectangleShape background(sf::Vector2f(405.f, 720.f));
