@@ -57,4 +57,14 @@ inline std::set<std::string> neededLibraries(const std::filesystem::path& progra
     return {names.begin(), names.end()};
 }
 
+// Every regular file below `folder`, as paths relative to it.
+inline std::set<std::string> filesUnder(const std::filesystem::path& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(std::filesystem::relative(entry.path(), folder).generic_string());
+    return files;
+}
+
 } // namespace e2e::packages

@@ -36,15 +36,6 @@ std::string coveredByLicence(const fs::path& file)
     return std::regex_match(name, match, licenceName) ? match[1].str() : "";
 }
 
-std::set<std::string> filesUnder(const fs::path& folder)
-{
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files.insert(fs::relative(entry.path(), folder).generic_string());
-    return files;
-}
-
 class Tarball : public testing::Test
 {
 protected:

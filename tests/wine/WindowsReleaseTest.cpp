@@ -4,6 +4,7 @@
 // FUELRUN_WINDOWS_GAME names the zip that scripts/lib/build-windows.sh writes, or a folder that
 // holds fuel-run.exe and assets/ (such as build-windows/). Without it these tests skip.
 #include "GameHarness.hpp"
+#include "PackageTools.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace e2e;
+using e2e::packages::filesUnder;
 namespace fs = std::filesystem;
 
 namespace
@@ -124,15 +126,6 @@ protected:
     std::map<std::string, std::string> wineEnvironment;
     std::unique_ptr<Game> game;
 };
-
-std::set<std::string> filesUnder(const fs::path& folder)
-{
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files.insert(fs::relative(entry.path(), folder).generic_string());
-    return files;
-}
 
 // Every library that 64-bit Windows itself provides and a game like this may import.
 const std::set<std::string> WindowsLibraries = {
