@@ -34,7 +34,8 @@ test=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind man-db
   openbox wmctrl libxfixes-dev
-  debootstrap
+  # Fresh Debian systems, and the source copied into them as it was committed.
+  debootstrap git
 )
 
 check=false
