@@ -1,28 +1,19 @@
 #!/usr/bin/env bash
-# Packs the Debian package from a Release build that scripts/lib/build-linux.sh configured for
-# /usr (games in /usr/games, their data in /usr/share/games) and built.
+# Packs the Debian package from the Release build that scripts/lib/build-linux.sh configured
+# for /usr (games in /usr/games, their data in /usr/share/games), built, and describes in the
+# environment: FUELRUN_VERSION, FUELRUN_DATA_DIR, FUELRUN_SFML_LICENSE, SOURCE_DATE_EPOCH.
 #
-#   scripts/lib/build-deb.sh BUILD_DIR [DIST_DIR]      (default: dist)
+#   scripts/lib/build-deb.sh BUILD_DIR DIST_DIR      (called by build-linux.sh)
 #
 # Writes DIST_DIR/fuel-run_<version>_<arch>.deb and prints its path. Needs the release group
 # of scripts/lib/install-deps.sh, which release.sh and test.sh install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=$(realpath -m "${1:?usage: build-deb.sh BUILD_DIR [DIST_DIR]}")
-dist=$(realpath -m "${2:-dist}")
-
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-version=$(cache CMAKE_PROJECT_VERSION)
-data_dir=$(cache FUELRUN_INSTALL_DATA)
-# SFML is linked in: its licence goes in the copyright file.
-sfml_source=$(cache FETCHCONTENT_BASE_DIR)/sfml-src
-[ -n "$version" ] && [ -n "$data_dir" ] && [ -f "$sfml_source/license.md" ] || {
-  echo "build-deb: $build is not a build with SFML from source (scripts/lib/build-linux.sh)" >&2
-  exit 1
-}
+build=$1
+dist=$2
+version=$FUELRUN_VERSION
+data_dir=$FUELRUN_DATA_DIR
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
-export SOURCE_DATE_EPOCH
 
 work="$build/deb"
 root="$work/debian/fuel-run"
@@ -53,7 +44,7 @@ fuel-run ($version) unstable; urgency=medium
  -- $maintainer  $(date -R -u -d "@$SOURCE_DATE_EPOCH")
 EOF
 gzip -9n <"$work/debian/changelog" >"$doc/changelog.gz"
-python3 packaging/deb/copyright.py packaging/deb/copyright "$doc" "$data" "SFML=$sfml_source/license.md" \
+python3 packaging/deb/copyright.py packaging/deb/copyright "$doc" "$data" "SFML=$FUELRUN_SFML_LICENSE" \
   >"$work/copyright"
 mv "$work/copyright" "$doc/copyright"
 chmod 0644 "$doc/changelog.gz" "$doc/copyright"

@@ -28,5 +28,14 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRU
   -DFUELRUN_INSTALL_DATA=share/games/fuel-run
 cmake --build "$build" -j"$(nproc)"
 
+# What the two packers need to know of this build.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+FUELRUN_VERSION=$(cache CMAKE_PROJECT_VERSION)
+FUELRUN_DATA_DIR=$(cache FUELRUN_INSTALL_DATA)
+FUELRUN_GAME_DIR=$(cache CMAKE_INSTALL_LIBEXECDIR)/fuel-run
+# SFML is linked in: its licence goes with the game.
+FUELRUN_SFML_LICENSE=$(cache FETCHCONTENT_BASE_DIR)/sfml-src/license.md
+export FUELRUN_VERSION FUELRUN_DATA_DIR FUELRUN_GAME_DIR FUELRUN_SFML_LICENSE
+
 scripts/lib/build-deb.sh "$build" "$dist" | tail -n1
 scripts/lib/build-tarball.sh "$build" "$dist" | tail -n1

@@ -8,25 +8,19 @@
 #     assets/              the pictures and the font
 #     licences/            SFML's, and those of assets made by others
 #
-#   scripts/lib/build-tarball.sh BUILD_DIR [DIST_DIR]      (default: dist)
+#   scripts/lib/build-tarball.sh BUILD_DIR DIST_DIR      (called by build-linux.sh)
 #
-# Writes DIST_DIR/fuel-run-<version>-linux-x86_64.tar.gz and prints its path.
+# Writes DIST_DIR/fuel-run-<version>-linux-x86_64.tar.gz and prints its path. The build is
+# described in the environment by build-linux.sh: FUELRUN_VERSION, FUELRUN_DATA_DIR,
+# FUELRUN_GAME_DIR, FUELRUN_SFML_LICENSE and SOURCE_DATE_EPOCH.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=$(realpath -m "${1:?usage: build-tarball.sh BUILD_DIR [DIST_DIR]}")
-dist=$(realpath -m "${2:-dist}")
-
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-version=$(cache CMAKE_PROJECT_VERSION)
-prefix=$(cache CMAKE_INSTALL_PREFIX)
-data_dir=$(cache FUELRUN_INSTALL_DATA)
-game_dir=$(cache CMAKE_INSTALL_LIBEXECDIR)/fuel-run
-sfml_source=$(cache FETCHCONTENT_BASE_DIR)/sfml-src
-[ -n "$version" ] && [ -n "$data_dir" ] && [ -f "$sfml_source/license.md" ] || {
-  echo "build-tarball: $build is not a build with SFML from source (scripts/lib/build-linux.sh)" >&2
-  exit 1
-}
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+build=$1
+dist=$2
+version=$FUELRUN_VERSION
+data_dir=$FUELRUN_DATA_DIR
+game_dir=$FUELRUN_GAME_DIR
+prefix=/usr
 
 name="fuel-run-$version-linux-$(uname -m)"
 work="$build/tarball"
@@ -43,7 +37,7 @@ chmod 0755 "$folder/fuel-run" "$folder/libexec/fuel-run"
 cp -r "$installed/$data_dir/assets" "$folder/assets"
 find "$folder/assets" -type f -regextype posix-extended \
   -iregex '.*/[^/]+[.-](licen[cs]e|copyright|copying)(\.[[:alnum:]]+)?' -exec mv -t "$folder/licences" {} +
-cp "$sfml_source/license.md" "$folder/licences/SFML.txt"
+cp "$FUELRUN_SFML_LICENSE" "$folder/licences/SFML.txt"
 chmod -R u=rwX,go=rX "$folder"
 
 mkdir -p "$dist"
