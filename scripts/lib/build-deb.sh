@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs the Debian package from the Release build that scripts/lib/build-linux.sh configured
 # for /usr (games in /usr/games, their data in /usr/share/games), built, and describes in the
-# environment: FUELRUN_VERSION, FUELRUN_DATA_DIR, FUELRUN_SFML_LICENSE, SOURCE_DATE_EPOCH.
+# environment: FUELRUN_VERSION, FUELRUN_DATA_DIR, FUELRUN_SFML_LICENSE, FUELRUN_STRIP,
+# SOURCE_DATE_EPOCH and dpkg-architecture's variables of the architecture it built for.
 #
 #   scripts/lib/build-deb.sh BUILD_DIR DIST_DIR      (called by build-linux.sh)
 #
@@ -9,6 +10,10 @@
 # of scripts/lib/install-deps.sh, which release.sh and test.sh install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+if [ -z "${FUELRUN_VERSION:-}" ]; then
+  echo "build-deb.sh: run scripts/lib/build-linux.sh, which builds the game and then packs it with this" >&2
+  exit 2
+fi
 build=$1
 dist=$2
 version=$FUELRUN_VERSION
@@ -25,7 +30,7 @@ elves=()
 while IFS= read -r -d '' file; do
   [ "$(head -c4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] && elves+=("${file#"$work/"}")
 done < <(find "$root" -type f -perm -u+x -print0)
-(cd "$work" && strip --remove-section=.comment --remove-section=.note "${elves[@]}")
+(cd "$work" && "$FUELRUN_STRIP" --remove-section=.comment --remove-section=.note "${elves[@]}")
 data="$root/usr/$data_dir"
 doc="$root/usr/share/doc/fuel-run"
 mkdir -p "$doc"

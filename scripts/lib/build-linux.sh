@@ -1,18 +1,41 @@
 #!/usr/bin/env bash
-# Builds the Linux downloads from one Release build of the game, with SFML 2.6.2 linked in
-# statically so that the game needs only libraries every current distribution carries:
+# Builds the Linux downloads for one architecture from one Release build of the game, with
+# SFML 2.6.2 linked in statically so that the game needs only libraries every current
+# distribution carries:
 #
-#   DIST_DIR/fuel-run_<version>_<arch>.deb            Debian 12 and 13 (scripts/lib/build-deb.sh)
-#   DIST_DIR/fuel-run-<version>-linux-x86_64.tar.gz   other distributions (scripts/lib/build-tarball.sh)
+#   DIST_DIR/fuel-run_<version>_<arch>.deb                Debian 12 and 13 (scripts/lib/build-deb.sh)
+#   DIST_DIR/fuel-run-<version>-linux-<machine>.tar.gz    other distributions (scripts/lib/build-tarball.sh)
 #
-#   scripts/lib/build-linux.sh [BUILD_DIR [DIST_DIR]]      (default: build-linux and dist)
+#   scripts/lib/build-linux.sh [--arch ARCH] [BUILD_DIR [DIST_DIR]]
+#
+# ARCH is a Debian architecture: this machine's (the default), or arm64, cross-compiled with
+# cmake/toolchains/aarch64-linux-gnu.cmake. It alone names both files: <arch> is ARCH, and
+# <machine> its GNU name (amd64: x86_64, arm64: aarch64). BUILD_DIR defaults to build-linux
+# for this machine and build-linux-ARCH for another; DIST_DIR to dist.
 #
 # Prints the two paths, the .deb's first, as the last two lines. Needs the release group of
 # scripts/lib/install-deps.sh, which release.sh and test.sh install.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=$(realpath -m "${1:-build-linux}")
+source=$PWD
+arch=$(dpkg --print-architecture)
+if [ "${1:-}" = --arch ]; then
+  arch=$2
+  shift 2
+fi
+default_build=build-linux
+[ "$arch" = "$(dpkg --print-architecture)" ] || default_build="build-linux-$arch"
+build=$(realpath -m "${1:-$default_build}")
 dist=$(realpath -m "${2:-dist}")
+
+# Every dpkg tool below (buildflags, shlibdeps, gencontrol) works for ARCH.
+eval "$(dpkg-architecture -a"$arch" -s 2>/dev/null)" || { echo "build-linux: unknown architecture $arch" >&2; exit 2; }
+cross=()
+if [ "$DEB_HOST_ARCH" != "$DEB_BUILD_ARCH" ]; then
+  toolchain=cmake/toolchains/$DEB_HOST_GNU_TYPE.cmake
+  [ -e "$toolchain" ] || { echo "build-linux: no toolchain file $toolchain for $arch" >&2; exit 2; }
+  cross=(-DCMAKE_TOOLCHAIN_FILE="$source/$toolchain")
+fi
 
 # The last commit's time stamps the changelog and every file, so a rebuild gives the same packages.
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
@@ -20,22 +43,34 @@ export SOURCE_DATE_EPOCH
 
 # Debian's hardening flags, for SFML too; games go in /usr/games and their data in /usr/share/games.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_TESTS=OFF -DFUELRUN_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  -DFUELRUN_INSTALL_DATA=share/games/fuel-run
+configure() {
+  cmake -S . -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_TESTS=OFF \
+    -DFUELRUN_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $*" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $*" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+    -DFUELRUN_INSTALL_DATA=share/games/fuel-run
+}
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
+# dpkg-buildflags maps the source folder out of what the compiler writes. The build folder and
+# SFML's source may lie elsewhere: their paths would reach the debug information, and through
+# it the GNU build ID of the stripped game. Known once configured, they are mapped too.
+configure >/dev/null
+sfml_source=$(dirname "$(cache FUELRUN_SFML_LICENSE)")
+configure "-ffile-prefix-map=$sfml_source=sfml -ffile-prefix-map=$build=build"
 cmake --build "$build" -j"$(nproc)"
 
 # What the two packers need to know of this build.
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 FUELRUN_VERSION=$(cache CMAKE_PROJECT_VERSION)
 FUELRUN_DATA_DIR=$(cache FUELRUN_INSTALL_DATA)
 FUELRUN_GAME_DIR=$(cache CMAKE_INSTALL_LIBEXECDIR)/fuel-run
 # SFML is linked in: its licence goes with the game.
-FUELRUN_SFML_LICENSE=$(cache FETCHCONTENT_BASE_DIR)/sfml-src/license.md
-export FUELRUN_VERSION FUELRUN_DATA_DIR FUELRUN_GAME_DIR FUELRUN_SFML_LICENSE
+FUELRUN_SFML_LICENSE=$(cache FUELRUN_SFML_LICENSE)
+# The host's strip cannot read another architecture's programs.
+FUELRUN_STRIP=$(cache CMAKE_STRIP)
+export FUELRUN_VERSION FUELRUN_DATA_DIR FUELRUN_GAME_DIR FUELRUN_SFML_LICENSE FUELRUN_STRIP
 
 scripts/lib/build-deb.sh "$build" "$dist" | tail -n1
 scripts/lib/build-tarball.sh "$build" "$dist" | tail -n1

@@ -2,7 +2,7 @@
 # Packs the portable Linux download from the game that scripts/lib/build-linux.sh built: a
 # folder to unpack anywhere, started with its fuel-run launcher.
 #
-#   fuel-run-<version>-linux-x86_64/
+#   fuel-run-<version>-linux-<machine>/      <machine>: x86_64, aarch64
 #     fuel-run             the launcher: starts the game in this folder, from wherever it is called
 #     libexec/fuel-run     the game, SFML linked in, stripped
 #     assets/              the pictures and the font
@@ -10,11 +10,16 @@
 #
 #   scripts/lib/build-tarball.sh BUILD_DIR DIST_DIR      (called by build-linux.sh)
 #
-# Writes DIST_DIR/fuel-run-<version>-linux-x86_64.tar.gz and prints its path. The build is
+# Writes DIST_DIR/fuel-run-<version>-linux-<machine>.tar.gz and prints its path. The build is
 # described in the environment by build-linux.sh: FUELRUN_VERSION, FUELRUN_DATA_DIR,
-# FUELRUN_GAME_DIR, FUELRUN_SFML_LICENSE and SOURCE_DATE_EPOCH.
+# FUELRUN_GAME_DIR, FUELRUN_SFML_LICENSE, FUELRUN_STRIP, SOURCE_DATE_EPOCH and
+# dpkg-architecture's variables of the architecture it built for.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+if [ -z "${FUELRUN_VERSION:-}" ]; then
+  echo "build-tarball.sh: run scripts/lib/build-linux.sh, which builds the game and then packs it with this" >&2
+  exit 2
+fi
 build=$1
 dist=$2
 version=$FUELRUN_VERSION
@@ -22,7 +27,8 @@ data_dir=$FUELRUN_DATA_DIR
 game_dir=$FUELRUN_GAME_DIR
 prefix=/usr
 
-name="fuel-run-$version-linux-$(uname -m)"
+# The machine the game runs on, as players know it: not the one that built it.
+name="fuel-run-$version-linux-$DEB_HOST_GNU_CPU"
 work="$build/tarball"
 folder="$work/$name"
 rm -rf "$work"
@@ -31,7 +37,7 @@ mkdir -p "$folder/libexec" "$folder/licences"
 # The game and its data as the install rules give them, stripped as in the .deb.
 installed="$work/install$prefix"
 DESTDIR="$work/install" cmake --install "$build" >/dev/null
-strip --remove-section=.comment --remove-section=.note -o "$folder/libexec/fuel-run" "$installed/$game_dir/fuel-run"
+"$FUELRUN_STRIP" --remove-section=.comment --remove-section=.note -o "$folder/libexec/fuel-run" "$installed/$game_dir/fuel-run"
 sed -e 's|@LAUNCHER_TO_DATA@|.|' -e 's|@LAUNCHER_TO_GAME@|libexec/fuel-run|' packaging/fuel-run.in >"$folder/fuel-run"
 chmod 0755 "$folder/fuel-run" "$folder/libexec/fuel-run"
 cp -r "$installed/$data_dir/assets" "$folder/assets"
