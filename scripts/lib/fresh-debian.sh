@@ -2,10 +2,10 @@
 # Fresh Debian systems for the tests that install or build the game as a new user would:
 # minbase chroots from the Debian mirror that apt on this machine uses.
 #
-#   fresh-debian.sh bootstrap [--new] DIR RELEASE...   a minbase tree DIR/RELEASE of each release,
-#                                                      made once and reused (--new: made again)
-#   fresh-debian.sh copy DIR RELEASE NAME              a fresh system DIR/NAME, copied from DIR/RELEASE;
-#                                                      prints its path
+#   fresh-debian.sh bootstrap [--new] DIR TREE...      a minbase tree DIR/TREE of each one, made once
+#                                                      and reused (--new: made again)
+#   fresh-debian.sh copy DIR TREE NAME                 a fresh system DIR/NAME, copied from DIR/TREE,
+#                                                      its package lists updated; prints its path
 #   fresh-debian.sh run ROOT COMMAND [ARGUMENT...]     runs COMMAND as root in the system at ROOT
 #   fresh-debian.sh retry ROOT STEP COMMAND [ARG...]   the same, tried again while the network fails;
 #                                                      a failure names STEP and apt's own messages
@@ -14,10 +14,16 @@
 # A command in a chroot runs in mount and PID namespaces of its own: /proc, /dev, /sys and
 # /tmp/.X11-unix (the host's X servers) are mounted there only, and the kernel undoes the
 # mounts and ends every process left in the chroot when the command ends, however it ends.
-# Needs root and debootstrap (scripts/lib/install-deps.sh test).
+# A TREE is named by its Debian release (bookworm), with "-ARCH" for another architecture than
+# this machine's (bookworm-arm64): its programs run through qemu's binfmt handler.
+#
+# Needs root and debootstrap, and qemu-user-static for another architecture
+# (scripts/lib/install-deps.sh test).
 set -euo pipefail
 script=$(realpath "$0")
 tries=3
+# A bootstrap under emulation takes minutes; a lock held longer is a killed run's leftover.
+lock_timeout=2400
 
 fail() {
   echo "fresh-debian: $*" >&2
@@ -26,59 +32,40 @@ fail() {
 
 # ---------------------------------------------------------------- apt's sources on this machine
 
-# Every "deb" entry of apt's sources as "URI SUITE COMPONENT...": deb822 files and one-line lists.
-host_sources() {
-  local file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$file" ] || continue
-    awk '
-      function flush() {
-        if (types ~ /(^| )deb( |$)/ && enabled != "no") {
-          n = split(uris, u, " "); m = split(suites, s, " ")
-          for (i = 1; i <= n; i++) for (j = 1; j <= m; j++) print u[i], s[j], components
-        }
-        types = uris = suites = components = key = ""; enabled = "yes"; delete field
-      }
-      BEGIN { enabled = "yes" }
-      /^#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      /^[ \t]/ { value = $0; sub(/^[ \t]+/, "", value); field[key] = field[key] " " value; assign(); next }
-      {
-        key = tolower(substr($0, 1, index($0, ":") - 1))
-        value = substr($0, index($0, ":") + 1); sub(/^[ \t]+/, "", value); sub(/[ \t]+$/, "", value)
-        field[key] = value; assign()
-      }
-      function assign() {
-        types = field["types"]; uris = field["uris"]; suites = field["suites"]
-        components = field["components"]; enabled = tolower(field["enabled"]) == "no" ? "no" : "yes"
-      }
-      END { flush() }
-    ' "$file"
-  done
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -e "$file" ] || continue
-    sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$file" | awk '$1 == "deb" && NF >= 4 { $1 = ""; sub(/^ /, ""); print }'
-  done
+# Debian's own archives among apt's sources, as "URI SUITE COMPONENT...": those whose Release
+# file says Origin Debian (the chroot checks them against Debian's keyring), never a third
+# party's repository, whatever its address.
+debian_sources() {
+  apt-cache policy | awk '
+    $1 ~ /^-?[0-9]+$/ && $NF == "Packages" && NF == 5 {
+      uri = $2; slash = index($3, "/"); suite = substr($3, 1, slash - 1); component = substr($3, slash + 1)
+      next
+    }
+    /^ *release / && uri != "" {
+      if ($0 ~ /[ ,]o=Debian(,|$)/ && !seen[uri " " suite " " component]++) components[uri " " suite] = components[uri " " suite] " " component
+      uri = ""
+    }
+    END { for (entry in components) print entry components[entry] }' | sort
 }
 
 host_codename() {
   (. /etc/os-release && echo "${VERSION_CODENAME:-}")
 }
 
-# The mirror apt uses for this machine's own release (not its -updates or -security suites).
+# The Debian mirror apt uses for this machine's own release (not its -updates or -security suites).
 host_mirror() {
   local codename
   codename=$(host_codename)
   [ -n "$codename" ] || fail "no VERSION_CODENAME in /etc/os-release"
-  host_sources | awk -v codename="$codename" '$2 == codename { print $1; exit }'
+  debian_sources | awk -v codename="$codename" '$2 == codename { print $1; exit }'
 }
 
-# apt's sources for RELEASE in the chroot: this machine's entries, for RELEASE.
+# apt's sources for RELEASE in the chroot: this machine's Debian entries, for RELEASE.
 write_sources() {
   local root=$1 release=$2 codename
   codename=$(host_codename)
   rm -f "$root/etc/apt/sources.list"
-  host_sources | awk -v codename="$codename" -v release="$release" '
+  debian_sources | awk -v codename="$codename" -v release="$release" '
     $2 == codename || index($2, codename "-") == 1 {
       suite = release substr($2, length(codename) + 1)
       components = ""; for (i = 3; i <= NF; i++) components = components " " $i
@@ -195,16 +182,38 @@ report_failure() {
 
 # ---------------------------------------------------------------- bootstrap and copies
 
+tree_release() { echo "${1%%-*}"; }
+tree_arch() { case "$1" in *-*) echo "${1#*-}" ;; esac; }
+
+# Programs of ARCH (a Debian architecture) run here through qemu-user-static's binfmt handler,
+# which the kernel opens once ("F"), so that it works inside chroots too.
+enable_emulation() {
+  local arch=$1 cpu
+  cpu=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null) || fail "unknown architecture $arch"
+  [ -e "/usr/libexec/qemu-binfmt/$cpu-binfmt-P" ] || fail "no emulator for $arch: install qemu-user-static binfmt-support"
+  if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || fail "cannot mount binfmt_misc"
+  fi
+  grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null || update-binfmts --enable "qemu-$cpu" ||
+    fail "cannot enable qemu's binfmt handler for $arch"
+}
+
 bootstrap_release() {
-  local dir=$1 release=$2 mirror tree include=() try status log
-  tree="$dir/$release"
+  local dir=$1 name=$2 release arch mirror tree include=() try status log
+  tree="$dir/$name"
   [ -e "$tree.done" ] && return 0
+  release=$(tree_release "$name")
+  arch=$(tree_arch "$name")
+  if [ -n "$arch" ]; then
+    enable_emulation "$arch"
+    include+=(--arch="$arch")
+  fi
   mirror=$(host_mirror)
   [ -n "$mirror" ] || fail "no Debian mirror for $(host_codename) in apt's sources"
   # apt in the chroot fetches over https only when the mirror does: it needs the certificates.
-  case "$mirror" in https:*) include=(--include=ca-certificates) ;; esac
+  case "$mirror" in https:*) include+=(--include=ca-certificates) ;; esac
   local started=$SECONDS
-  log="$dir/$release.debootstrap.log"
+  log="$dir/$name.debootstrap.log"
   for try in $(seq "$tries"); do
     remove_tree "$tree"
     status=0
@@ -213,12 +222,12 @@ bootstrap_release() {
     [ "$status" -eq 0 ] && break
     [ -e "$tree/debootstrap/debootstrap.log" ] && cat "$tree/debootstrap/debootstrap.log" >>"$log"
     if [ "$try" -lt "$tries" ]; then
-      echo "fresh-debian: debootstrap $release failed, trying again" >&2
+      echo "fresh-debian: debootstrap $name failed, trying again" >&2
       sleep $((try * 10))
     fi
   done
   if [ "$status" -ne 0 ]; then
-    report_failure "debootstrap $release from $mirror" "$status" "$try" "$log"
+    report_failure "debootstrap $name from $mirror" "$status" "$try" "$log"
     return "$status"
   fi
 
@@ -237,9 +246,9 @@ bootstrap_release() {
     fi
   fi
   # Package lists, as an installed system has them.
-  "$script" retry "$tree" "apt-get update in the fresh $release" apt-get update --error-on=any >/dev/null
+  "$script" retry "$tree" "apt-get update in the fresh $name" apt-get update --error-on=any >/dev/null
   touch "$tree.done"
-  echo "== bootstrap of Debian $release took $((SECONDS - started)) s"
+  echo "== bootstrap of Debian $name took $((SECONDS - started)) s"
 }
 
 bootstrap() {
@@ -248,34 +257,43 @@ bootstrap() {
     new=true
     shift
   fi
-  [ $# -ge 2 ] || fail "usage: bootstrap [--new] DIR RELEASE..."
-  local dir=$1 release
+  [ $# -ge 2 ] || fail "usage: bootstrap [--new] DIR TREE..."
+  local dir=$1
   shift
   mkdir -p "$dir"
   dir=$(realpath "$dir")
   exec 9>"$dir/.lock"
   # One bootstrap at a time: a test that needs the trees waits for the run's own bootstrap.
-  flock 9
+  flock -w "$lock_timeout" 9 ||
+    fail "another bootstrap has held $dir/.lock for $lock_timeout s; if no run is going, end the process that holds it (fuser -v $dir/.lock)"
+  # The lock stays with this shell alone: a child left behind by a killed run must not keep it.
+  bootstrap_locked "$new" "$dir" "$@" 9>&-
+}
+
+bootstrap_locked() {
+  local new=$1 dir=$2 tree
+  shift 2
   if $new; then
     # Every tree of an earlier run goes: bootstrapped releases and the tests' copies.
     undo_leftover_mounts "$dir"
     rm -f "$dir"/*.done
-    local tree
     for tree in "$dir"/*/; do
       remove_tree "${tree%/}"
     done
   fi
-  for release in "$@"; do
-    bootstrap_release "$dir" "$release"
+  for tree in "$@"; do
+    bootstrap_release "$dir" "$tree"
   done
 }
 
 copy() {
-  [ $# -eq 3 ] || fail "usage: copy DIR RELEASE NAME"
-  local dir=$1 release=$2 name=$3
-  [ -e "$dir/$release.done" ] || fail "Debian $release is not bootstrapped in $dir"
+  [ $# -eq 3 ] || fail "usage: copy DIR TREE NAME"
+  local dir=$1 tree=$2 name=$3
+  [ -e "$dir/$tree.done" ] || fail "Debian $tree is not bootstrapped in $dir"
   remove_tree "$dir/$name"
-  cp -a --reflink=auto "$dir/$release" "$dir/$name"
+  cp -a --reflink=auto "$dir/$tree" "$dir/$name"
+  # A tree made by an earlier run lists the packages of its day.
+  "$script" retry "$dir/$name" "apt-get update in the copy $name" apt-get update --error-on=any >/dev/null
   realpath "$dir/$name"
 }
 
