@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test, warnings as errors:
 #   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks),
-#   - the whole suite on Debian's SFML 2.5.1 with AddressSanitizer and UndefinedBehaviorSanitizer,
+#   - the whole suite on the system's SFML (2.5.1 on Debian 12, 2.6.2 on 13) with AddressSanitizer
+#     and UndefinedBehaviorSanitizer,
 #   - the Windows build, cross-compiled: its unit tests under Wine, and its zip under Wine
 #     through the end-to-end tests of the plain build,
 #   - fresh Debian 12 and 13 chroots: the .deb and the tarball installed as a player would, and
-#     the play command on a system with nothing installed.
+#     the play command on a system with nothing installed, and on Debian 13 a distribution's build
+#     with no network (the system's SFML, Debian's flags and layout, a plain ctest).
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,13 +24,13 @@ fresh_bootstrap=$!
 trap 'kill -- -"$fresh_bootstrap" 2>/dev/null || true' EXIT
 
 step=$SECONDS
-cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_BENCH=ON
+cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_BENCH=ON
 cmake --build build-sfml26 -j"$jobs"
 took "build on SFML 2.6.2" "$step"
 step=$SECONDS
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
-took "sanitizer build on SFML 2.5.1" "$step"
+took "sanitizer build on the system's SFML" "$step"
 step=$SECONDS
 windows_zip=$(scripts/lib/build-windows.sh --with-tests build-windows/dist | tail -n 1)
 took "Windows build" "$step"
@@ -44,10 +46,10 @@ echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
 step=$SECONDS
 FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE fresh -j"$jobs" --output-on-failure
 took "tests on SFML 2.6.2" "$step"
-echo "== tests, SFML 2.5.1 with sanitizers"
+echo "== tests, the system's SFML with sanitizers"
 step=$SECONDS
 scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
-took "sanitizer tests on SFML 2.5.1" "$step"
+took "sanitizer tests on the system's SFML" "$step"
 echo "== fresh Debian 12 and 13: the .deb, the tarball, the play command"
 step=$SECONDS
 wait "$fresh_bootstrap" || echo "== the bootstrap failed; the tests' fixture tries once more"

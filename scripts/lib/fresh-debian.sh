@@ -7,6 +7,8 @@
 #   fresh-debian.sh copy DIR TREE NAME                 a fresh system DIR/NAME, copied from DIR/TREE,
 #                                                      its package lists updated; prints its path
 #   fresh-debian.sh run ROOT COMMAND [ARGUMENT...]     runs COMMAND as root in the system at ROOT
+#   fresh-debian.sh run --offline ROOT COMMAND [ARG...]  the same with no network at all (a network
+#                                                      namespace of its own) and X servers of its own
 #   fresh-debian.sh retry ROOT STEP COMMAND [ARG...]   the same, tried again while the network fails;
 #                                                      a failure names STEP and apt's own messages
 #   fresh-debian.sh clean DIR                          undoes leftover mounts under DIR, removes DIR
@@ -107,21 +109,28 @@ in_namespaces() {
 
 # Goes into the namespaces for good: whoever started this process and kills it ends all of it.
 enter() {
-  local mode=$1 root
+  local mode=$1 root network=()
   root=$(realpath "$2")
   shift 2
   [ -x "$root/usr/bin/env" ] || fail "no system at $root"
-  exec unshare --mount --propagation private --pid --kill-child --mount-proc -- "$script" "$mode" "$root" "$@"
+  if [ "$mode" = inside-run-offline ]; then network=(--net); fi
+  exec unshare "${network[@]}" --mount --propagation private --pid --kill-child --mount-proc -- "$script" "$mode" "$root" "$@"
 }
 
 # Inside the namespaces.
 mount_system() {
-  local root=$1
+  local root=$1 displays=${2:-host}
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
   mount --rbind /sys "$root/sys"
   mkdir -p "$root/tmp/.X11-unix"
-  if [ -d /tmp/.X11-unix ]; then mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; fi
+  if [ "$displays" = own ]; then
+    # The host's X servers cannot be reached from another network namespace anyway, and their
+    # sockets would hold display numbers that the chroot's own servers believe free.
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp/.X11-unix"
+  elif [ -d /tmp/.X11-unix ]; then
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+  fi
 }
 
 # COMMAND in the chroot, in a player's plain environment. Not exec'd: the calling shell stays
@@ -138,6 +147,12 @@ in_chroot() {
 
 inside_run() {
   mount_system "$1"
+  in_chroot "$@"
+}
+
+inside_run_offline() {
+  mount_system "$1" own
+  unset DISPLAY
   in_chroot "$@"
 }
 
@@ -300,9 +315,15 @@ copy() {
 case "${1:-}" in
   bootstrap) shift; bootstrap "$@" ;;
   copy) shift; copy "$@" ;;
-  run) shift; [ $# -ge 2 ] || fail "usage: run ROOT COMMAND..."; enter inside-run "$@" ;;
+  run)
+    shift
+    mode=inside-run
+    if [ "${1:-}" = --offline ]; then mode=inside-run-offline; shift; fi
+    [ $# -ge 2 ] || fail "usage: run [--offline] ROOT COMMAND..."
+    enter "$mode" "$@" ;;
   retry) shift; [ $# -ge 3 ] || fail "usage: retry ROOT STEP COMMAND..."; enter inside-retry "$@" ;;
   inside-run) shift; inside_run "$@" ;;
+  inside-run-offline) shift; inside_run_offline "$@" ;;
   inside-retry) shift; inside_retry "$@" ;;
   clean) shift; [ $# -eq 1 ] || fail "usage: clean DIR"; remove_tree "$1" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;

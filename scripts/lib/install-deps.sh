@@ -7,6 +7,8 @@
 #            use what an entry point (play.sh, test.sh, release.sh) installed
 #
 #   game     build and play the game on Debian's SFML
+#   packager build the game and run a plain ctest of -DFUELRUN_TESTS=ON, as a distribution
+#            builds it (under xvfb-run): the unit and end-to-end tests' tools
 #   test     everything the test command runs: both SFML versions, the window manager
 #            tests, the packaging, the Windows build under Wine and the fresh Debian
 #            systems (debootstrap)
@@ -22,18 +24,24 @@ sfml_source=(
   libfreetype-dev libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libgl-dev
 )
 # The Windows build: MinGW-w64 (the posix thread model, for std::thread) and Wine to run it.
+# Wine is wine64 (the loader) and wine (the rest; on Debian 13 wine64 alone does not run).
 windows=(
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 zip unzip
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 wine zip unzip
+)
+# What a plain ctest of a -DFUELRUN_TESTS=ON build runs on: GoogleTest, xvfb-run, and the X
+# tools, window manager, screenshots and valgrind of the end-to-end tests.
+packager=(
+  "${game[@]}"
+  libgtest-dev libxfixes-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind openbox wmctrl
 )
 release=(
   "${game[@]}" "${sfml_source[@]}" "${windows[@]}"
   dpkg-dev fakeroot lintian desktop-file-utils file python3
 )
 test=(
-  "${release[@]}"
-  libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind man-db
-  openbox wmctrl libxfixes-dev
+  "${release[@]}" "${packager[@]}"
+  googletest libbenchmark-dev man-db
   # Fresh Debian systems, and the source copied into them as it was committed.
   debootstrap git
 )
@@ -49,7 +57,8 @@ for group in "${@:-game}"; do
     game) packages+=("${game[@]}") ;;
     test) packages+=("${test[@]}") ;;
     release) packages+=("${release[@]}") ;;
-    *) echo "install-deps: unknown group '$group' (game, test or release)" >&2; exit 2 ;;
+    packager) packages+=("${packager[@]}") ;;
+    *) echo "install-deps: unknown group '$group' (game, packager, test or release)" >&2; exit 2 ;;
   esac
 done
 

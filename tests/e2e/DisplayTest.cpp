@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
 #include <ostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,21 +115,78 @@ TEST(Display, SixteenBitDisplayPlays)
         EXPECT_EQ(line.find("X Error"), std::string::npos) << line;
 }
 
+namespace
+{
+// What the display offers OpenGL windows, as tests/tools/glx_visuals.c lists it.
+struct GlxVisuals
+{
+    bool glx = false;
+    int screenDepth = 0;
+    std::map<int, int> visuals;            // by depth
+    std::map<int, int> doubleBufferedRgba; // by depth: the ones the game's window can take
+    std::string listing;
+};
+
+GlxVisuals listGlxVisuals(const std::string& display, std::map<std::string, std::string> environment)
+{
+    environment["DISPLAY"] = display;
+    const CommandResult listed = run({FUELRUN_GLX_VISUALS}, environment);
+    if (listed.status != 0)
+        throw std::runtime_error("glx-visuals failed: " + listed.errors);
+    GlxVisuals result;
+    result.listing = listed.output;
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "glx")
+            result.glx = line == "glx yes";
+        else if (key == "screen-depth")
+            words >> result.screenDepth;
+        else if (key == "depth")
+        {
+            int depth = 0, visuals = 0, doubleBufferedRgba = 0;
+            std::string visualsWord, doubleBufferedWord;
+            words >> depth >> visualsWord >> visuals >> doubleBufferedWord >> doubleBufferedRgba;
+            result.visuals[depth] = visuals;
+            result.doubleBufferedRgba[depth] = doubleBufferedRgba;
+        }
+    }
+    return result;
+}
+} // namespace
+
+// Each case makes its condition itself and checks it in the display's own GLX visual list
+// before the game starts, so that it tests the same thing on every X server and Mesa.
 TEST(Display, WithoutOpenGlItSaysWhyAndFails)
 {
+    enum class Condition
+    {
+        NoGlx,
+        NoWindowVisualAtScreenDepth
+    };
     struct Case
     {
         const char* title;
         std::string screen;
         std::vector<std::string> serverArguments;
+        std::map<std::string, std::string> environment; // the game's and the listing's
+        Condition condition;
         std::string reason;
     };
     const std::string noGlx = "no OpenGL on this display: the X server has no GLX extension";
+    // Mesa's drirc option that some desktops set for programs that break on 10-bit colour: the
+    // driver then offers no visual of a 30-bit screen (MESA_DEBUG=silent: without its notice).
+    const std::map<std::string, std::string> no10BitConfigs = {{"allow_rgb10_configs", "false"},
+                                                                {"MESA_DEBUG", "silent"}};
     const std::vector<Case> cases = {
-        {"GLX turned off", "800x800x24", {"-extension", "GLX"}, noGlx},
-        {"8-bit screen, which Xvfb gives no GLX", "800x800x8", {}, noGlx},
-        {"15-bit screen, GLX visuals only at 32 bits", "800x800x15", {},
-         "no OpenGL on this display: GLX has no double-buffered RGBA visual at the screen's depth of 15 bits"},
+        {"GLX turned off", "800x800x24", {"-extension", "GLX"}, {}, Condition::NoGlx, noGlx},
+        {"8-bit screen, which Xvfb gives no GLX", "800x800x8", {}, {}, Condition::NoGlx, noGlx},
+        {"30-bit screen, the driver set to offer no 10-bit visual", "800x800x30", {}, no10BitConfigs,
+         Condition::NoWindowVisualAtScreenDepth,
+         "no OpenGL on this display: GLX has no double-buffered RGBA visual at the screen's depth of 30 bits"},
     };
     for (const Case& c : cases)
     {
@@ -133,7 +194,20 @@ TEST(Display, WithoutOpenGlItSaysWhyAndFails)
         Game::Options options;
         options.screen = c.screen;
         options.serverArguments = c.serverArguments;
+        options.environment = c.environment;
+        GlxVisuals listed;
+        options.prepareDisplay = [&](const std::string& display) { listed = listGlxVisuals(display, c.environment); };
         Game game(options);
+        std::cout << c.title << ":\n" << listed.listing;
+        if (c.condition == Condition::NoGlx)
+            ASSERT_FALSE(listed.glx) << listed.listing;
+        else
+        {
+            ASSERT_TRUE(listed.glx) << listed.listing;
+            ASSERT_EQ(listed.doubleBufferedRgba[listed.screenDepth], 0) << listed.listing;
+            ASSERT_GT(listed.visuals[listed.screenDepth], 0) << "the screen's depth has visuals\n" << listed.listing;
+        }
+
         EXPECT_EQ(game.waitForExit(30s), 1);
         EXPECT_EQ(game.process().stderrLines(),
                   std::vector<std::string>{"Fuel Run: cannot open the game window: " + c.reason});

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,6 +20,35 @@ namespace e2e
 
 namespace
 {
+// A folder of this test program's own, removed when it ends.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = "/tmp/fuelrun-e2e-cache-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        folder = pattern;
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(folder); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& path() const { return folder; }
+
+private:
+    std::string folder;
+};
+
+// Mesa's shader cache and the window manager's cache go into a folder of the tests' own, not
+// into the home folder of whoever runs them (a packager's build may not even have one).
+const std::string& cacheFolder()
+{
+    static const TemporaryFolder folder;
+    return folder.path();
+}
+
 std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& extra,
                                            const std::vector<std::string>& unset)
 {
@@ -30,6 +60,8 @@ std::vector<std::string> mergedEnvironment(const std::map<std::string, std::stri
         if (equals != std::string::npos)
             all[text.substr(0, equals)] = text.substr(equals + 1);
     }
+    all["XDG_CACHE_HOME"] = cacheFolder();
+    all["MESA_SHADER_CACHE_DIR"] = cacheFolder() + "/mesa";
     for (const auto& [key, value] : extra)
         all[key] = value;
     for (const auto& key : unset)
@@ -234,6 +266,9 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments)
                                      screen,          "-nolisten", "tcp"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     auto argPointers = pointers(args);
+    // The server draws OpenGL with Mesa too.
+    std::vector<std::string> env = mergedEnvironment({}, {});
+    auto envPointers = pointers(env);
     serverPid = fork();
     if (serverPid < 0)
         throw std::runtime_error("fork failed");
@@ -243,7 +278,7 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments)
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        execv(argPointers[0], argPointers.data());
+        execve(argPointers[0], argPointers.data(), envPointers.data());
         _exit(127);
     }
     close(displayPipe[1]);

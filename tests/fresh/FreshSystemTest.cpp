@@ -191,3 +191,60 @@ TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::Values("bookworm", "trixie"), releaseName);
+
+// A distribution's build on Debian 13, as its packagers make it: the build dependencies that
+// the README lists for packagers, then with no network at all the system's SFML, Debian's
+// hardening flags and layout, a plain ctest under xvfb-run -a, and an install into DESTDIR.
+// Nothing is written into the home folder.
+TEST(FreshTrixie, DistributionBuildsOfflineAndPassesItsTests)
+{
+    const FreshSystem system("trixie", "distribution-trixie");
+    const fs::path copy = system.path() / "root" / "fuel-run";
+    fs::create_directories(copy);
+    const CommandResult archived =
+        run({"/bin/sh", "-c", "git -C \"$0\" archive --format=tar HEAD | tar -x -C \"$1\"", FUELRUN_SOURCE_DIR,
+             copy.string()});
+    ASSERT_EQ(archived.status, 0) << archived.errors;
+    // A source package has no history: its builds take the release's time from here.
+    std::string epoch = run({"/usr/bin/git", "-C", FUELRUN_SOURCE_DIR, "log", "-1", "--format=%ct"}).output;
+    epoch = epoch.substr(0, epoch.find('\n'));
+    ASSERT_FALSE(epoch.empty());
+
+    const std::size_t before = system.installedPackages();
+    const CommandResult installed =
+        system.run("install of the packagers' build dependencies",
+                   "apt-get install -y --no-install-recommends dpkg-dev && /root/fuel-run/scripts/lib/install-deps.sh packager");
+    ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
+    std::cout << "the build dependencies are " << system.installedPackages() - before << " packages\n";
+
+    const std::string build = R"(set -eu
+echo "network interfaces: $(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')"
+if getent hosts deb.debian.org >/dev/null; then echo "the network answers"; exit 1; fi
+echo "no network: deb.debian.org does not resolve"
+mkdir -p /root/home
+export HOME=/root/home SOURCE_DATE_EPOCH=)" + epoch + R"(
+eval "$(dpkg-buildflags --export=sh)"
+export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+cd /root/fuel-run
+cmake -S . -B obj -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+  -DFUELRUN_INSTALL_DATA=share/games/fuel-run -DFUELRUN_SFML=system -DFUELRUN_TESTS=ON -DFUELRUN_WERROR=ON
+cmake --build obj -j"$(nproc)"
+cd obj
+xvfb-run -a ctest -j"$(nproc)" --output-on-failure
+DESTDIR=/root/destination cmake --install .
+echo "installed files:"
+cd /root/destination && find . ! -type d | sort
+echo "home folder entries: $(ls -A /root/home | wc -l)"
+)";
+    const CommandResult built =
+        run({FreshDebian, "run", "--offline", system.path().string(), "/bin/sh", "-c", build}, {}, 3600s);
+    std::cout << built.output;
+    ASSERT_EQ(built.status, 0) << built.errors << lastLines(built.output, 80);
+    EXPECT_NE(built.output.find("network interfaces: lo \n"), std::string::npos);
+    EXPECT_NE(built.output.find("-- Fuel Run: SFML 2.6"), std::string::npos) << "the system's SFML";
+    EXPECT_NE(built.output.find("100% tests passed"), std::string::npos);
+    for (const char* file : {"./usr/games/fuel-run", "./usr/libexec/fuel-run/fuel-run",
+                             "./usr/share/games/fuel-run/assets/jersey.ttf", "./usr/share/man/man6/fuel-run.6"})
+        EXPECT_NE(built.output.find(std::string(file) + "\n"), std::string::npos) << file;
+    EXPECT_NE(built.output.find("home folder entries: 0\n"), std::string::npos);
+}
