@@ -217,12 +217,12 @@ TEST(FreshTrixie, DistributionBuildsOfflineAndPassesItsTests)
     ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
     std::cout << "the build dependencies are " << system.installedPackages() - before << " packages\n";
 
-    const std::string build = R"(set -eu
+    const std::string build = R"sh(set -eu
 echo "network interfaces: $(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')"
 if getent hosts deb.debian.org >/dev/null; then echo "the network answers"; exit 1; fi
 echo "no network: deb.debian.org does not resolve"
 mkdir -p /root/home
-export HOME=/root/home SOURCE_DATE_EPOCH=)" + epoch + R"(
+export HOME=/root/home SOURCE_DATE_EPOCH=)sh" + epoch + R"sh(
 eval "$(dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cd /root/fuel-run
@@ -235,7 +235,7 @@ DESTDIR=/root/destination cmake --install .
 echo "installed files:"
 cd /root/destination && find . ! -type d | sort
 echo "home folder entries: $(ls -A /root/home | wc -l)"
-)";
+)sh";
     const CommandResult built =
         run({FreshDebian, "run", "--offline", system.path().string(), "/bin/sh", "-c", build}, {}, 3600s);
     std::cout << built.output;
