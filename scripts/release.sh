@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds every download into dist/: the Debian package and the portable tarball for Linux (one
-# build, in build-linux/), and the Windows zip.
+# Builds every download into dist/: for each Linux architecture (this machine's and arm64,
+# cross-compiled) the Debian package and the portable tarball from one build (build-linux/,
+# build-linux-arm64/), and the Windows zip.
 #
 #   scripts/release.sh
 set -euo pipefail
@@ -9,15 +10,18 @@ scripts/lib/install-deps.sh release
 rm -rf dist
 mkdir -p dist
 
-echo "== Linux: Debian package and tarball"
-linux=$(scripts/lib/build-linux.sh build-linux dist | tail -n2)
-deb=$(head -n1 <<<"$linux")
-tarball=$(tail -n1 <<<"$linux")
-echo "$deb"
-echo "$tarball"
-echo "== lintian"
-lintian --display-info --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
-echo "lintian: no error and no warning"
+for arch in "$(dpkg --print-architecture)" arm64; do
+  echo "== Linux $arch: Debian package and tarball"
+  step=$SECONDS
+  linux=$(scripts/lib/build-linux.sh --arch "$arch" | tail -n2)
+  deb=$(head -n1 <<<"$linux")
+  echo "$deb"
+  tail -n1 <<<"$linux"
+  echo "== lintian"
+  lintian --display-info --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
+  echo "lintian: no error and no warning"
+  echo "== Linux $arch took $((SECONDS - step)) s"
+done
 
 echo "== Windows zip"
 zip=$(scripts/lib/build-windows.sh dist | tail -n1)

@@ -11,6 +11,16 @@
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The fresh Debian systems are made and entered as root (debootstrap, chroot, mounts). A normal
+# user needs sudo without a password for them: the run is long, and they start in the background.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! sudo -n true 2>/dev/null; then
+    echo "test.sh needs root for its fresh Debian systems: run it as root, or as a user whose sudo asks no password (a line \"$(id -un) ALL=(ALL) NOPASSWD: ALL\" in /etc/sudoers.d/)" >&2
+    exit 1
+  fi
+  as_root=(sudo -n --preserve-env=DISPLAY)
+fi
 scripts/lib/install-deps.sh test
 jobs=$(nproc)
 started=$SECONDS
@@ -19,9 +29,11 @@ took() { echo "== $1 took $((SECONDS - $2)) s"; }
 # The fresh systems for the last step: debootstrap mostly waits on the network, so it runs
 # while the builds below use the processors. In a session of its own, to be stopped whole.
 mkdir -p build-fresh
-setsid scripts/lib/fresh-debian.sh bootstrap --new build-fresh bookworm trixie >build-fresh/bootstrap.log 2>&1 &
+# The arm64 one runs its programs under qemu: processor work, beside the builds.
+setsid "${as_root[@]}" scripts/lib/fresh-debian.sh bootstrap --new build-fresh bookworm trixie bookworm-arm64 \
+  >build-fresh/bootstrap.log 2>&1 &
 fresh_bootstrap=$!
-trap 'kill -- -"$fresh_bootstrap" 2>/dev/null || true' EXIT
+trap '"${as_root[@]}" kill -- -"$fresh_bootstrap" 2>/dev/null || true' EXIT
 
 step=$SECONDS
 cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_BENCH=ON
@@ -50,12 +62,16 @@ echo "== tests, the system's SFML with sanitizers"
 step=$SECONDS
 scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
 took "sanitizer tests on the system's SFML" "$step"
-echo "== fresh Debian 12 and 13: the .deb, the tarball, the play command"
+echo "== fresh Debian 12 and 13, and 12 arm64: the .deb, the tarball, the play command"
 step=$SECONDS
 wait "$fresh_bootstrap" || echo "== the bootstrap failed; the tests' fixture tries once more"
 cat build-fresh/bootstrap.log
 # The .deb and the tarball are the ones the tests on SFML 2.6.2 made (-FS: not made again).
-ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure
+fresh_status=0
+"${as_root[@]}" ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure || fresh_status=$?
+# What ctest wrote as root stays the user's.
+[ ${#as_root[@]} -eq 0 ] || "${as_root[@]}" chown -R "$(id -u):$(id -g)" build-sfml26/Testing
+[ "$fresh_status" -eq 0 ] || exit "$fresh_status"
 took "fresh-system tests" "$step"
 took "the whole test command" "$started"
 echo "== all tests passed"

@@ -12,7 +12,8 @@
 #   test     everything the test command runs: both SFML versions, the window manager
 #            tests, the packaging, the Windows build under Wine and the fresh Debian
 #            systems (debootstrap)
-#   release  what scripts/release.sh needs to make the .deb and the Windows zip
+#   release  what scripts/release.sh needs to make the .debs and tarballs (amd64 and arm64, which
+#            adds arm64 to dpkg's architectures) and the Windows zip
 set -euo pipefail
 
 game=(
@@ -35,15 +36,24 @@ packager=(
   libgtest-dev libxfixes-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind openbox wmctrl
 )
+# The arm64 downloads: Debian's cross compiler and SFML's libraries for arm64 from multiarch.
+# Installing them adds arm64 to dpkg's architectures (dpkg --add-architecture arm64), which
+# only the release and test groups do.
+arm64=(
+  g++-aarch64-linux-gnu gcc-aarch64-linux-gnu binutils-aarch64-linux-gnu
+  libfreetype-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64
+  libudev-dev:arm64 libgl-dev:arm64
+)
 release=(
-  "${game[@]}" "${sfml_source[@]}" "${windows[@]}"
-  dpkg-dev fakeroot lintian desktop-file-utils file python3
+  "${game[@]}" "${sfml_source[@]}" "${windows[@]}" "${arm64[@]}"
+  dpkg-dev fakeroot lintian desktop-file-utils appstream file python3
 )
 test=(
   "${release[@]}" "${packager[@]}"
   googletest libbenchmark-dev man-db
-  # Fresh Debian systems, and the source copied into them as it was committed.
-  debootstrap git
+  # Fresh Debian systems, and the source copied into them as it was committed; arm64 ones run
+  # through qemu's binfmt handler.
+  debootstrap git qemu-user-static binfmt-support
 )
 
 check=false
@@ -69,6 +79,14 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# Architectures that packages such as "libx11-dev:arm64" need and dpkg does not know yet.
+new_architectures=()
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*://p' | sort -u); do
+  if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    new_architectures+=("$arch")
+  fi
+done
+
 if [ ${#missing[@]} -gt 0 ] && $check; then
   echo "Missing packages: ${missing[*]}" >&2
   echo "Run ./scripts/test.sh once (it installs them), or scripts/lib/install-deps.sh $*" >&2
@@ -77,6 +95,10 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  for arch in "${new_architectures[@]}"; do
+    echo "Adding the architecture $arch to dpkg, for its cross build: dpkg --add-architecture $arch"
+    $sudo dpkg --add-architecture "$arch"
+  done
   echo "Installing: ${missing[*]}"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

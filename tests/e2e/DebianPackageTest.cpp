@@ -49,8 +49,7 @@ class DebianPackage : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).output).at(0);
-        deb = distFolder() / ("fuel-run_" FUELRUN_VERSION "_" + arch + ".deb");
+        deb = distFolder() / linuxDownloads(hostArchitecture()).deb;
         root = fs::temp_directory_path() / ("fuelrun-deb-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
@@ -89,6 +88,7 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
              Expected{"usr/share/games/fuel-run/assets/Obstacles/Wall.png", data},
              Expected{"usr/share/games/fuel-run/assets/jersey.ttf", data},
              Expected{"usr/share/applications/fuel-run.desktop", data},
+             Expected{"usr/share/metainfo/fuel-run.metainfo.xml", data},
              Expected{"usr/share/icons/hicolor/64x64/apps/fuel-run.png", data},
              Expected{"usr/share/man/man6/fuel-run.6.gz", data},
              Expected{"usr/share/doc/fuel-run/copyright", data},
@@ -189,13 +189,54 @@ TEST_F(DebianPackage, DesktopEntryIsValidAndNamesTheInstalledLauncherAndIcon)
     EXPECT_TRUE(fs::exists(root / "usr/share/icons/hicolor/64x64/apps" / (keys["Icon"] + ".png"))) << keys["Icon"];
 }
 
-TEST_F(DebianPackage, LintianReportsNoErrorOrWarning)
+// What GNOME Software and KDE Discover list: AppStream's own validator finds nothing but the
+// ID that is no reverse domain (the project has no web domain), and the listing launches the
+// menu entry and names this release.
+TEST_F(DebianPackage, SoftwareCentreListingIsValidAndLaunchesTheMenuEntry)
 {
+    const fs::path metainfo = root / "usr/share/metainfo/fuel-run.metainfo.xml";
+    const CommandResult validated = runTool({"/usr/bin/appstreamcli", "validate", "--no-net", metainfo.string()});
+    std::istringstream report(validated.output + validated.errors);
+    for (std::string line; std::getline(report, line);)
+    {
+        const bool errorOrWarning = line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0;
+        if (errorOrWarning)
+        {
+            EXPECT_NE(line.find("cid-desktopapp-is-not-rdns"), std::string::npos) << line;
+        }
+    }
+    EXPECT_NE(validated.output.find("cid-desktopapp-is-not-rdns"), std::string::npos)
+        << "the validator ran and read the ID:\n" << validated.output << validated.errors;
+
+    std::ifstream in(metainfo);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::smatch launchable;
+    ASSERT_TRUE(std::regex_search(text, launchable, std::regex(R"(<launchable type="desktop-id">([^<]+)<)")));
+    EXPECT_TRUE(fs::exists(root / "usr/share/applications" / launchable[1].str())) << launchable[1];
+    std::smatch release;
+    ASSERT_TRUE(std::regex_search(text, release, std::regex(R"re(<release version="([^"]+)" date="\d{4}-\d\d-\d\d")re")));
+    EXPECT_EQ(release[1], field("Version")) << "the newest release listed first is this one";
+}
+
+// Both architectures' packages, which one script builds.
+class DebianPackageOf : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(DebianPackageOf, LintianReportsNoErrorOrWarning)
+{
+    const fs::path deb = distFolder() / linuxDownloads(GetParam()).deb;
+    ASSERT_TRUE(fs::exists(deb)) << deb;
+    const CommandResult architecture = runTool({"/usr/bin/dpkg-deb", "--field", deb.string(), "Architecture"});
+    EXPECT_EQ(architecture.output, GetParam() + "\n");
     const CommandResult lintian = runTool({"/usr/bin/lintian", "--fail-on", "error,warning", deb.string()}, 300s);
     EXPECT_EQ(lintian.status, 0) << lintian.output << lintian.errors;
     EXPECT_EQ(lintian.output.find("E: "), std::string::npos) << lintian.output;
     EXPECT_EQ(lintian.output.find("W: "), std::string::npos) << lintian.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(DebianPackage, DebianPackageOf, testing::Values(hostArchitecture(), "arm64"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(DebianPackage, InstalledLauncherStartsTheGameFromAnyFolderAndQuits)
 {

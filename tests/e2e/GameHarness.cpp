@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -324,8 +325,16 @@ CommandResult run(const std::vector<std::string>& argv, const std::map<std::stri
 
 Game::Game() : Game(Options{}) {}
 
-Game::Game(const Options& options) : xvfb(options.screen, options.serverArguments)
+Game::Game(const Options& options) : xvfb(options.screen, options.serverArguments), slowdown(options.slowdown)
 {
+    if (options.steadyServer)
+    {
+        // xcb, not Xlib: a server that dies under the test ends the connection without ending
+        // the test program.
+        steadyClient = {xcb_connect(xvfb.display().c_str(), nullptr), xcb_disconnect};
+        if (xcb_connection_has_error(steadyClient.get()) != 0)
+            throw std::runtime_error("cannot connect to " + xvfb.display());
+    }
     if (options.windowManager)
         startWindowManager();
     if (options.prepareDisplay)
@@ -364,7 +373,7 @@ void Game::startWindowManager()
 
 bool Game::waitForLine(const std::string& line, Duration timeout)
 {
-    return game->waitForLine(line, timeout).has_value();
+    return game->waitForLine(line, slower(timeout)).has_value();
 }
 
 bool Game::waitForSceneChange(const std::string& sceneName, Duration timeout)
@@ -374,7 +383,7 @@ bool Game::waitForSceneChange(const std::string& sceneName, Duration timeout)
 
 bool Game::waitForNextLine(const std::string& line, Duration timeout)
 {
-    const auto found = game->waitForLine(line, timeout, cursor);
+    const auto found = game->waitForLine(line, slower(timeout), cursor);
     if (found)
         cursor = *found + 1;
     return found.has_value();
@@ -400,6 +409,7 @@ std::optional<WindowInfo> Game::window(Duration timeout)
 {
     if (cachedWindow)
         return cachedWindow;
+    timeout = slower(timeout);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     if (!game->waitForMatch([](const std::string&) { return true; }, timeout, 0))
         return std::nullopt;
@@ -459,7 +469,7 @@ void Game::press(Spot button, Duration rest)
 {
     moveMouse(OffTheButtons.x, OffTheButtons.y); // so that the move onto the button is a real one
     moveMouse(button.x, button.y);
-    std::this_thread::sleep_for(rest);
+    std::this_thread::sleep_for(slower(rest));
     click();
 }
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+struct xcb_connection_t;
+
 namespace e2e
 {
 
@@ -140,6 +142,13 @@ public:
         std::vector<std::string> serverArguments; // more Xvfb arguments
         // Runs before the game starts, with the display's name, e.g. to set up monitors.
         std::function<void(const std::string& display)> prepareDisplay;
+        // Every wait of the game's, and the rest before a click, lasts this many times longer:
+        // for a game that runs slower than on this machine, such as under an emulator.
+        int slowdown = 1;
+        // One connection of the test's own stays open from before the game starts to the end,
+        // so that the server never resets, whatever else connects and leaves meanwhile. By
+        // default the game is the server's only client, as in a kiosk session.
+        bool steadyServer = false;
     };
 
     Game();
@@ -191,13 +200,18 @@ public:
     template <typename Test>
     bool waitForPixel(int x, int y, Test test, Duration timeout = 10s);
 
-    std::optional<int> waitForExit(Duration timeout = 10s) { return game->waitForExit(timeout); }
+    std::optional<int> waitForExit(Duration timeout = 10s) { return game->waitForExit(slower(timeout)); }
+
+    // A time as long for this game as `time` is for one on this machine.
+    Duration slower(Duration time) const { return time * slowdown; }
 
 private:
     void startWindowManager();
     std::vector<std::string> xdotool(std::vector<std::string> arguments);
 
     Xvfb xvfb;
+    int slowdown = 1;
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> steadyClient{nullptr, nullptr};
     std::unique_ptr<Process> windowManager;
     std::unique_ptr<Process> game;
     std::optional<WindowInfo> cachedWindow;
@@ -207,7 +221,7 @@ private:
 template <typename Test>
 bool Game::waitForPixel(int x, int y, Test test, Duration timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
     while (std::chrono::steady_clock::now() < deadline)
     {
         const sf::Image shot = screenshot();

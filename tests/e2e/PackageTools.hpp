@@ -20,6 +20,31 @@ inline std::filesystem::path distFolder()
     return std::filesystem::path(FUELRUN_BUILD_DIR) / "dist";
 }
 
+// This machine's Debian architecture, such as "amd64".
+inline std::string hostArchitecture()
+{
+    const CommandResult arch = run({"/usr/bin/dpkg", "--print-architecture"});
+    return arch.output.substr(0, arch.output.find('\n'));
+}
+
+// The names scripts/lib/build-linux.sh gives one architecture's downloads: the .deb carries the
+// Debian architecture, the tarball the machine as players know it, dpkg's GNU name for it
+// (amd64: x86_64, arm64: aarch64).
+struct LinuxDownloads
+{
+    std::string deb;
+    std::string folder; // the tarball's one folder
+    std::string tarball;
+};
+
+inline LinuxDownloads linuxDownloads(const std::string& arch)
+{
+    const CommandResult cpu = run({"/usr/bin/dpkg-architecture", "-a" + arch, "-qDEB_HOST_GNU_CPU"});
+    const std::string machine = cpu.output.substr(0, cpu.output.find('\n'));
+    const std::string folder = "fuel-run-" FUELRUN_VERSION "-linux-" + machine;
+    return {"fuel-run_" FUELRUN_VERSION "_" + arch + ".deb", folder, folder + ".tar.gz"};
+}
+
 // Packaging tools can take a while on a busy machine: longer than the harness's run() waits.
 inline CommandResult runTool(const std::vector<std::string>& argv, Duration timeout = 180s)
 {

@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -24,7 +29,7 @@ namespace
 // runtimes, X11, FreeType and udev. OpenGL is opened once the game runs.
 const std::set<std::string> CommonSystemLibraries = {
     "libc.so.6",     "libm.so.6",      "libstdc++.so.6",   "libgcc_s.so.1",  "libX11.so.6",
-    "libXrandr.so.2", "libXcursor.so.1", "libfreetype.so.6", "libudev.so.1",
+    "libXrandr.so.2", "libXcursor.so.1", "libxcb.so.1",     "libfreetype.so.6", "libudev.so.1",
 };
 
 // "car-LICENSE.txt" -> "car"; empty for a file that is no licence.
@@ -41,9 +46,9 @@ class Tarball : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const std::string machine = words(runTool({"/usr/bin/uname", "-m"}).output).at(0);
-        name = "fuel-run-" FUELRUN_VERSION "-linux-" + machine;
-        tarball = distFolder() / (name + ".tar.gz");
+        const LinuxDownloads names = linuxDownloads(hostArchitecture());
+        name = names.folder;
+        tarball = distFolder() / names.tarball;
         root = fs::temp_directory_path() / ("fuel run tarball " + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
@@ -113,11 +118,59 @@ TEST_F(Tarball, ShipsTheDebianPackagesGameWhichNeedsOnlyCommonSystemLibraries)
         EXPECT_EQ(CommonSystemLibraries.count(library), 1u) << library << " is not one the README names";
 
     // One build makes both downloads.
-    const std::string arch = words(runTool({"/usr/bin/dpkg", "--print-architecture"}).output).at(0);
-    const fs::path deb = distFolder() / ("fuel-run_" FUELRUN_VERSION "_" + arch + ".deb");
+    const fs::path deb = distFolder() / linuxDownloads(hostArchitecture()).deb;
     const CommandResult same = shell("dpkg-deb --fsys-tarfile " + quoted(deb.string()) +
                                      " | tar -xOf - ./usr/libexec/fuel-run/fuel-run | cmp - " + quoted(game.string()));
     EXPECT_EQ(same.status, 0) << same.output << same.errors;
+}
+
+// "2.34" < "2.4"? No: the parts compare as numbers.
+std::vector<int> versionParts(const std::string& version)
+{
+    std::vector<int> parts;
+    std::istringstream in(version);
+    for (std::string part; std::getline(in, part, '.');)
+        parts.push_back(std::stoi(part));
+    return parts;
+}
+
+// The highest version of `prefix` ("GLIBC_") among a program's dynamic symbols.
+std::string highestSymbolVersion(const std::string& dynamicSymbols, const std::string& prefix)
+{
+    const std::regex versioned("\\(" + prefix + "([0-9.]+)\\)");
+    std::string highest = "0";
+    for (auto it = std::sregex_iterator(dynamicSymbols.begin(), dynamicSymbols.end(), versioned);
+         it != std::sregex_iterator(); ++it)
+        if (versionParts((*it)[1]) > versionParts(highest))
+            highest = (*it)[1];
+    return highest;
+}
+
+// The README tells players of other distributions the oldest C and C++ runtimes the game
+// runs on: no program of either architecture may need a newer one.
+TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanTheReadmeStates)
+{
+    std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (const std::string& arch : {hostArchitecture(), std::string("arm64")})
+    {
+        const LinuxDownloads names = linuxDownloads(arch);
+        const fs::path archive = distFolder() / names.tarball;
+        const CommandResult symbols =
+            shell("tar -xzOf " + quoted(archive.string()) + " " + quoted(names.folder + "/libexec/fuel-run") +
+                  " > " + quoted((root / "game").string()) + " && objdump -T " + quoted((root / "game").string()));
+        ASSERT_EQ(symbols.status, 0) << archive << ": " << symbols.errors;
+        for (const std::string prefix : {"GLIBC_", "GLIBCXX_"})
+        {
+            std::smatch stated;
+            ASSERT_TRUE(std::regex_search(readme, stated, std::regex(prefix + "([0-9.]*[0-9])")))
+                << "the README states no " << prefix << " floor";
+            const std::string needed = highestSymbolVersion(symbols.output, prefix);
+            EXPECT_NE(needed, "0") << arch << ": no " << prefix << " symbol read";
+            EXPECT_LE(versionParts(needed), versionParts(stated[1])) << arch << " needs " << prefix << needed
+                                                                     << ", the README states " << stated[0];
+        }
+    }
 }
 
 TEST_F(Tarball, LauncherStartsTheGameInItsFolderWhenCalledThroughALinkFromElsewhere)

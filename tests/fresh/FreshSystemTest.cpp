@@ -2,18 +2,22 @@
 // portable tarball with only its runtime libraries, and the README's play command on a system
 // with nothing installed. Each test copies a minbase tree that scripts/lib/fresh-debian.sh
 // bootstrapped (ctest fixture "fresh-debian") and runs the game there, on an X server of the
-// host's: Escape on the splash, Escape on the menu, and the game ends with status 0.
+// host's, until it ends with status 0. The arm64 downloads play in an arm64 Debian, through
+// qemu's binfmt handler.
 
 #include "GameHarness.hpp"
+#include "PackageTools.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
 using namespace e2e;
+using namespace e2e::packages;
 namespace fs = std::filesystem;
 
 namespace
@@ -86,6 +90,21 @@ private:
     fs::path root;
 };
 
+// Under qemu the game runs several times slower than on this machine (Mesa compiles its
+// shaders at run time too): every wait of an emulated game is this many times longer.
+constexpr int EmulationSlowdown = 6;
+
+// A game of `arch` in a fresh system: under emulation when it is not this machine's. One
+// connection of the test's own keeps the server up, so that the start's slow polls never
+// meet a server that resets.
+Game::Options forArchitecture(Game::Options options, const std::string& arch)
+{
+    options.steadyServer = true;
+    if (arch != hostArchitecture())
+        options.slowdown = EmulationSlowdown;
+    return options;
+}
+
 // Escape on the splash opens the menu, Escape on the menu ends the game.
 void escapeEscape(const Game::Options& options, Duration startTimeout = 60s)
 {
@@ -104,34 +123,77 @@ void escapeEscape(const Game::Options& options, Duration startTimeout = 60s)
     EXPECT_EQ(*status, 0) << lastLines(game.process().stderrLines());
 }
 
+// The walk a player's first game takes: the splash, the menu, Play, level one's first frames
+// (one console line each), Escape back to the menu, Escape out with status 0.
+void playLevelOneAndLeave(const Game::Options& options)
+{
+    Game game(options);
+    const auto standardError = [&] { return "standard error:\n" + lastLines(game.process().stderrLines()); };
+    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene", 60s))
+        << "standard output:\n" << lastLines(game.lines()) << standardError();
+    ASSERT_TRUE(game.window());
+    // The pointer over the window gives it the keyboard: no window manager here.
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << standardError();
+    game.press(PlayButton);
+    ASSERT_TRUE(game.waitForNextSceneChange("LevelOne")) << standardError();
+    const std::size_t levelStart = game.lineCount();
+    // "0.0166745 | 0.0166667": the step the world moved by and the frame time.
+    static const std::regex frameLine(R"(\d+(\.\d+)?(e-?\d+)? \| \d+(\.\d+)?(e-?\d+)?)");
+    std::size_t from = levelStart;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        const auto found = game.process().waitForMatch(
+            [](const std::string& line) { return std::regex_match(line, frameLine); }, game.slower(10s), from);
+        ASSERT_TRUE(found) << "frame " << frame << " of level one printed no line\n" << lastLines(game.lines());
+        from = *found + 1;
+    }
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << "Escape in level one returns to the menu\n"
+                                                         << lastLines(game.lines());
+    game.key("Escape");
+    const auto status = game.waitForExit(30s);
+    ASSERT_TRUE(status) << "still running after the second Escape";
+    EXPECT_EQ(*status, 0) << standardError();
+}
+
 fs::path distFile(const std::string& name)
 {
     return fs::path(FUELRUN_BUILD_DIR) / "dist" / name;
 }
 
-std::string hostArchitecture()
+// A fresh system of a Debian release (and architecture: "bookworm-arm64") for one
+// architecture's downloads.
+struct Platform
 {
-    std::string arch = run({"/usr/bin/dpkg", "--print-architecture"}).output;
-    return arch.substr(0, arch.find('\n'));
-}
-
-class DebianRelease : public testing::TestWithParam<const char*>
-{
+    const char* tree;
+    const char* arch;
 };
+
+std::string platformName(const testing::TestParamInfo<Platform>& info)
+{
+    return std::regex_replace(info.param.tree, std::regex("-"), "_");
+}
 
 std::string releaseName(const testing::TestParamInfo<const char*>& info)
 {
     return info.param;
 }
 
+class DebianRelease : public testing::TestWithParam<Platform>
+{
+};
+
 } // namespace
 
 // With apt's defaults, Recommends and all, as the README tells players; nothing else installed.
 TEST_P(DebianRelease, DebInstallsWithAptAndPlays)
 {
-    const fs::path deb = distFile("fuel-run_" FUELRUN_VERSION "_" + hostArchitecture() + ".deb");
+    const auto [tree, arch] = GetParam();
+    const fs::path deb = distFile(linuxDownloads(arch).deb);
     ASSERT_TRUE(fs::exists(deb)) << deb;
-    const FreshSystem system(GetParam(), std::string("deb-") + GetParam());
+    const FreshSystem system(tree, std::string("deb-") + tree);
     fs::copy_file(deb, system.path() / "root" / deb.filename());
 
     const std::size_t before = system.installedPackages();
@@ -140,34 +202,64 @@ TEST_P(DebianRelease, DebInstallsWithAptAndPlays)
     ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
     std::cout << "apt installed " << system.installedPackages() - before << " packages with the game\n";
 
-    escapeEscape(system.game("/usr/games/fuel-run"));
+    playLevelOneAndLeave(forArchitecture(system.game("/usr/games/fuel-run"), arch));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fresh, DebianRelease, testing::Values("bookworm", "trixie"), releaseName);
+INSTANTIATE_TEST_SUITE_P(Fresh, DebianRelease,
+                         testing::Values(Platform{"bookworm", "amd64"}, Platform{"trixie", "amd64"},
+                                         Platform{"bookworm-arm64", "arm64"}),
+                         platformName);
 
-// The libraries the README names for the tarball, and nothing else: Debian 13's names.
-TEST(FreshTrixie, TarballPlaysWithOnlyItsRuntimeLibraries)
+// The libraries the README names for the tarball, and nothing else: first without OpenGL's,
+// which the game opens only once it runs, then with them.
+class Tarball : public testing::TestWithParam<Platform>
 {
-    const std::string name = "fuel-run-" FUELRUN_VERSION "-linux-x86_64";
-    const fs::path tarball = distFile(name + ".tar.gz");
+};
+
+TEST_P(Tarball, PlaysWithOnlyItsRuntimeLibrariesAndSaysWhenOpenGLIsMissing)
+{
+    const auto [tree, arch] = GetParam();
+    const LinuxDownloads names = linuxDownloads(arch);
+    const fs::path tarball = distFile(names.tarball);
     ASSERT_TRUE(fs::exists(tarball)) << tarball;
-    const FreshSystem system("trixie", "tarball-trixie");
+    const FreshSystem system(tree, std::string("tarball-") + tree);
     fs::copy_file(tarball, system.path() / "root" / tarball.filename());
 
     const CommandResult installed = system.run(
         "apt-get install of the tarball's libraries",
         "apt-get install -y --no-install-recommends libc6 libstdc++6 libx11-6 libxrandr2 libxcursor1 libudev1 "
-        "libfreetype6 libgl1 libgl1-mesa-dri");
+        "libfreetype6");
     ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
     const CommandResult unpacked =
         system.run("unpacking the tarball", "cd /root && tar -xzf " + tarball.filename().string());
     ASSERT_EQ(unpacked.status, 0) << unpacked.errors;
-    const fs::path launcher = system.path() / "root" / name / "fuel-run";
+    const fs::path launcher = system.path() / "root" / names.folder / "fuel-run";
     ASSERT_TRUE(fs::exists(launcher)) << "no launcher " << launcher;
-
     // Started from another folder: the launcher finds the game beside it.
-    escapeEscape(system.game("/root/" + name + "/fuel-run"));
+    const Game::Options options = forArchitecture(system.game("/root/" + names.folder + "/fuel-run"), arch);
+
+    {
+        Game game(options);
+        const auto status = game.waitForExit(60s);
+        ASSERT_TRUE(status) << "still running without libGL";
+        EXPECT_EQ(*status, 1);
+        const auto errors = game.process().stderrLines();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().rfind("Fuel Run: cannot open the game window: cannot load OpenGL (", 0), 0u)
+            << lastLines(errors);
+        EXPECT_EQ(errors.back().back(), ')') << errors.back();
+    }
+
+    const CommandResult withOpenGL = system.run("apt-get install of OpenGL and Mesa's drivers",
+                                                "apt-get install -y --no-install-recommends libgl1 libgl1-mesa-dri");
+    ASSERT_EQ(withOpenGL.status, 0) << withOpenGL.errors << lastLines(withOpenGL.output);
+    playLevelOneAndLeave(options);
 }
+
+// Debian 13's library names for amd64; Debian 12 arm64 is Raspberry Pi OS's base.
+INSTANTIATE_TEST_SUITE_P(Fresh, Tarball,
+                         testing::Values(Platform{"trixie", "amd64"}, Platform{"bookworm-arm64", "arm64"}),
+                         platformName);
 
 // The README's play command on a system with nothing installed: it installs what the game
 // needs, builds it and starts it. The committed tree, as a clone has it.
