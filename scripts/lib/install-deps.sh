@@ -18,7 +18,7 @@ set -euo pipefail
 
 game=(
   g++ cmake make pkg-config
-  libsfml-dev libx11-dev libxrandr-dev libgl-dev libgl1-mesa-dri
+  libsfml-dev libx11-dev libxcb1-dev libxrandr-dev libgl-dev libgl1-mesa-dri
 )
 # SFML 2.6 built from source: its system, window and graphics modules.
 sfml_source=(
@@ -51,6 +51,8 @@ release=(
 test=(
   "${release[@]}" "${packager[@]}"
   googletest libbenchmark-dev man-db
+  # The font checker web browsers use, run on the game's font.
+  opentype-sanitizer
   # Fresh Debian systems, and the source copied into them as it was committed; arm64 ones run
   # through qemu's binfmt handler.
   debootstrap git qemu-user-static binfmt-support

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -318,8 +319,6 @@ Bytes cmap(const std::vector<Glyph>& glyphs)
     for (std::size_t id = 1; id < glyphs.size(); ++id)
     {
         const auto code = static_cast<unsigned>(glyphs[id].code);
-        if (code > 0xFFFE)
-            throw std::invalid_argument("glyph code outside the basic multilingual plane");
         if (!segments.empty() && segments.back().end + 1 == code)
             segments.back().end = code;
         else
@@ -405,17 +404,93 @@ Bytes post(const FontInfo& info)
     return t;
 }
 
+// Grid-fitting and no smoothing at every size: the outlines are whole pixels at the sizes the
+// game uses, and a system that smooths them (Windows does by default) only blurs their edges.
+Bytes gasp()
+{
+    constexpr unsigned GridFit = 0x0001, SymmetricGridFit = 0x0004;
+    Bytes t;
+    t.u16(1); // version
+    t.u16(1); // one range, up to the largest size
+    t.u16(0xFFFF);
+    t.u16(GridFit | SymmetricGridFit);
+    return t;
+}
+
 struct Table
 {
     const char (&tag)[5];
     Bytes data;
 };
+
+// The OS/2 table declares Basic Latin alone, and cmap holds one segment per run of codes.
+constexpr unsigned LastBasicLatin = 0x7F;
+
+std::string nameOf(std::size_t index, const Glyph& glyph)
+{
+    if (index == 0)
+        return ".notdef";
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(glyph.code));
+    return std::string("the glyph of ") + code;
+}
+
+bool fitsInt16(long value)
+{
+    return value >= -32768 && value <= 32767;
+}
+
+// What the tables above cannot write correctly is refused here, before a byte is written.
+void checkGlyphs(const std::vector<Glyph>& glyphs)
+{
+    if (glyphs.empty())
+        throw std::invalid_argument("a font needs at least .notdef");
+    if (glyphs.size() > 0xFFFF)
+        throw std::invalid_argument("a font holds at most 65535 glyphs");
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+    {
+        const Glyph& glyph = glyphs[i];
+        const std::string name = nameOf(i, glyph);
+        if (i > 0 && glyph.code > LastBasicLatin)
+            throw std::invalid_argument(name + " is outside Basic Latin, the one range the OS/2 table declares");
+        if (i > 1 && glyph.code <= glyphs[i - 1].code)
+            throw std::invalid_argument(name + (glyph.code == glyphs[i - 1].code ? " comes twice" : " comes after " +
+                                                nameOf(i - 1, glyphs[i - 1]) + ": codes must increase"));
+        if (glyph.advance < 0 || glyph.advance > 0xFFFF)
+            throw std::invalid_argument(name + " has an advance outside 0 to 65535");
+        Point previous{0, 0};
+        for (const Contour& contour : glyph.contours)
+        {
+            if (contour.empty())
+                throw std::invalid_argument(name + " has an empty contour");
+            for (const Point& p : contour)
+            {
+                if (!fitsInt16(p.x) || !fitsInt16(p.y))
+                    throw std::invalid_argument(name + " has a point outside the 16-bit range: " +
+                                                std::to_string(p.x) + ", " + std::to_string(p.y));
+                if (!fitsInt16(static_cast<long>(p.x) - previous.x) || !fitsInt16(static_cast<long>(p.y) - previous.y))
+                    throw std::invalid_argument(name + " moves more than 16 bits hold to " + std::to_string(p.x) +
+                                                ", " + std::to_string(p.y));
+                previous = p;
+            }
+        }
+    }
+}
+
+// The name table is written as UTF-16 from single bytes: ASCII only.
+void checkNames(const FontInfo& info)
+{
+    for (const std::string& text : {info.family, info.style, info.version, info.copyright})
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+                throw std::invalid_argument("the name \"" + text + "\" is not printable ASCII");
+}
 } // namespace
 
 std::vector<std::uint8_t> write(const FontInfo& info, const std::vector<Glyph>& glyphs)
 {
-    if (glyphs.empty())
-        throw std::invalid_argument("a font needs at least .notdef");
+    checkGlyphs(glyphs);
+    checkNames(info);
     const Summary summary = summarise(glyphs);
 
     Bytes glyf, loca;
@@ -430,6 +505,7 @@ std::vector<std::uint8_t> write(const FontInfo& info, const std::vector<Glyph>& 
     std::vector<Table> tables;
     tables.push_back({"OS/2", os2(info, summary)});
     tables.push_back({"cmap", cmap(glyphs)});
+    tables.push_back({"gasp", gasp()});
     tables.push_back({"glyf", glyf});
     tables.push_back({"head", head(info, summary)});
     tables.push_back({"hhea", hhea(info, summary, glyphs.size())});

@@ -39,8 +39,10 @@ struct FontInfo
     int strokeWidth; // for the underline and the strike-out
 };
 
-// The file's bytes. glyphs[0] is .notdef; the rest in increasing code, all in Unicode's
-// basic multilingual plane.
+// The file's bytes. glyphs[0] is .notdef; the rest in increasing code, all in Basic Latin
+// (U+0000 to U+007F), each contour with at least one point, every coordinate and every move
+// from one point to the next within 16 bits; the names in printable ASCII. Anything else
+// throws std::invalid_argument naming the glyph or the name, as it would not be written right.
 std::vector<std::uint8_t> write(const FontInfo& info, const std::vector<Glyph>& glyphs);
 
 } // namespace truetype
