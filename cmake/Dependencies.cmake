@@ -50,14 +50,21 @@ else()
 endif()
 message(STATUS "Fuel Run: SFML ${FUELRUN_SFML_VERSION} (${FUELRUN_SFML})")
 
-# The X11 display check runs on Linux only. It asks RandR for the primary monitor, and reads
-# GLX's declarations (libGL itself is opened at run time).
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+# The window system the game's display check and window mover are written for: X11 on every
+# Unix but macOS (Linux and the BSDs), where the X11 check asks RandR for the monitors, reads
+# GLX's declarations (libGL itself is opened at run time) and moves the window through XCB.
+if(WIN32)
+  set(FUELRUN_WINDOW_SYSTEM Windows)
+elseif(UNIX AND NOT APPLE)
+  set(FUELRUN_WINDOW_SYSTEM X11)
   find_package(X11 REQUIRED)
-  find_path(FUELRUN_GLX_INCLUDE_DIR GL/glx.h)
-  if(NOT X11_Xrandr_FOUND OR NOT FUELRUN_GLX_INCLUDE_DIR)
-    message(FATAL_ERROR "the game needs libxrandr-dev and libgl-dev (scripts/lib/install-deps.sh game)")
+  include(CheckIncludeFile)
+  check_include_file(GL/glx.h FUELRUN_HAVE_GLX_H)
+  if(NOT X11_Xrandr_FOUND OR NOT X11_xcb_FOUND OR NOT FUELRUN_HAVE_GLX_H)
+    message(FATAL_ERROR "the game needs libxrandr-dev, libxcb1-dev and libgl-dev (scripts/lib/install-deps.sh game)")
   endif()
+else()
+  message(FATAL_ERROR "Fuel Run opens its window through X11 or Windows, and ${CMAKE_SYSTEM_NAME} has neither.")
 endif()
 
 # Google Benchmark, and OpenGL for the draw counter beside it: the benchmarks only.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <SFML/Graphics/Rect.hpp>
-#include <SFML/System/Vector2.hpp>
 
 #include <memory>
 #include <optional>
@@ -9,10 +8,10 @@
 
 // SFML aborts the process when it cannot reach the X server, crashes when the server has no
 // OpenGL for a window, and on Windows crashes when it gets no OpenGL context for a window, so
-// the game asks first. It also learns here what the window should ask for and where it goes.
-// On X11 the check's connection is held until the game window has its own: an X server in its
-// default configuration resets when its last client leaves, and refuses connections while
-// it does, so letting go in between would make SFML abort after all.
+// the game asks first. It also learns here what the window should ask for and which monitor
+// it goes on. On X11 the check's connection is held until the game window has its own: an X
+// server in its default configuration resets when its last client leaves, and refuses
+// connections while it does, so letting go in between would make SFML abort after all.
 class DisplayCheck
 {
 public:
@@ -28,14 +27,9 @@ public:
     // a window of another depth than the screen's may be refused there.
     unsigned bitsPerPixel() const { return depth; }
 
-    // The primary monitor's area in screen pixels, where the system names one.
-    const std::optional<sf::IntRect>& primaryMonitor() const { return primary; }
-
-    // Moves the next window of `size` to `position` as soon as it is created, before it is
-    // shown; call just before creating the game window. SFML 2.5 puts a new window at
-    // y = (screen width - window height) / 2, below the bottom of a wide screen, and then
-    // waits for it to be seen: without a window manager, for ever.
-    void placeNewWindow(const sf::Vector2i& position, const sf::Vector2u& size);
+    // The area of the monitor the window goes on (see monitorForWindow), in screen pixels,
+    // where the system lists monitors.
+    const std::optional<sf::IntRect>& monitor() const { return chosenMonitor; }
 
     // Lets the connection go; call once the game window is open.
     void release();
@@ -45,5 +39,5 @@ private:
     std::unique_ptr<Connection> connection;
     std::string reason;
     unsigned depth = 32;
-    std::optional<sf::IntRect> primary;
+    std::optional<sf::IntRect> chosenMonitor;
 };

@@ -97,7 +97,7 @@ std::string whyNoOpenGlWindow()
 
 // Nothing to hold on Windows: the check's window and context are gone before SFML makes its own.
 // The window keeps 32 bits, which Windows gives on any desktop, and SFML's desktop mode is
-// already the primary monitor's.
+// already the primary monitor's, so no monitor is named.
 struct DisplayCheck::Connection
 {
 };
@@ -105,8 +105,5 @@ struct DisplayCheck::Connection
 DisplayCheck::DisplayCheck() : reason(whyNoOpenGlWindow()) {}
 
 DisplayCheck::~DisplayCheck() = default;
-
-// SFML puts a new window on screen on Windows: the game moves it once it is open.
-void DisplayCheck::placeNewWindow(const sf::Vector2i&, const sf::Vector2u&) {}
 
 void DisplayCheck::release() {}

@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.hpp"
 
+#include "app/WindowPlacement.hpp"
+
 // Only the declarations of GLX: libGL is loaded at run time, so that a machine without it
 // gets a reason instead of a loader error or a crash.
 #include <GL/glx.h>
@@ -7,12 +9,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
-#include <poll.h>
 
-#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -78,29 +80,41 @@ std::string whyNoOpenGlWindow(::Display* display, void* openGl, int depth)
 
 // RandR 1.5 lists monitors, and marks the primary output's one as primary; older servers say
 // nothing of monitors, and the whole screen is used instead.
-std::optional<sf::IntRect> findPrimaryMonitor(::Display* display)
+std::vector<Monitor> listMonitors(::Display* display)
 {
     int firstEvent = 0, firstError = 0, major = 0, minor = 0;
     if (!XRRQueryExtension(display, &firstEvent, &firstError) || !XRRQueryVersion(display, &major, &minor) ||
         major * 100 + minor < 105)
-        return std::nullopt;
+        return {};
     int count = 0;
     const XOwned<XRRMonitorInfo, XRRFreeMonitors> monitors(
         XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
+    std::vector<Monitor> listed;
     for (int i = 0; i < count; ++i)
     {
         const XRRMonitorInfo& monitor = monitors.get()[i];
-        if (monitor.primary && monitor.width > 0 && monitor.height > 0)
-            return sf::IntRect(monitor.x, monitor.y, monitor.width, monitor.height);
+        if (monitor.width > 0 && monitor.height > 0)
+            listed.push_back({sf::IntRect(monitor.x, monitor.y, monitor.width, monitor.height), monitor.primary != 0});
     }
-    return std::nullopt;
+    return listed;
 }
 
-bool isNewWindowOfSize(const XEvent& event, ::Window root, const sf::Vector2u& size)
+// A session's autostart can race the X server on a slow machine, and a server that resets
+// when its last client leaves refuses connections for that instant: a refusal is tried again
+// for this long before the game gives up.
+constexpr auto ConnectionRetryTime = std::chrono::seconds(1);
+constexpr auto ConnectionRetryPause = std::chrono::milliseconds(50);
+
+::Display* connectWithRetries()
 {
-    const XCreateWindowEvent& created = event.xcreatewindow;
-    return event.type == CreateNotify && created.parent == root && !created.override_redirect &&
-           created.width == static_cast<int>(size.x) && created.height == static_cast<int>(size.y);
+    const auto deadline = std::chrono::steady_clock::now() + ConnectionRetryTime;
+    for (;;)
+    {
+        ::Display* display = XOpenDisplay(nullptr);
+        if (display != nullptr || std::chrono::steady_clock::now() >= deadline)
+            return display;
+        std::this_thread::sleep_for(ConnectionRetryPause);
+    }
 }
 } // namespace
 
@@ -108,43 +122,12 @@ bool isNewWindowOfSize(const XEvent& event, ::Window root, const sf::Vector2u& s
 struct DisplayCheck::Connection
 {
     Connection(::Display* display, Library openGl) : openGl(std::move(openGl)), display(display) {}
-    ~Connection()
-    {
-        stopWatching = true;
-        if (watcher.joinable())
-            watcher.join();
-        XCloseDisplay(display);
-    }
+    ~Connection() { XCloseDisplay(display); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Runs on the watcher thread, which has the connection to itself until it is joined.
-    void moveFirstNewWindow(const sf::Vector2i& position, const sf::Vector2u& size)
-    {
-        constexpr int PollMilliseconds = 10;
-        const ::Window root = DefaultRootWindow(display);
-        while (!stopWatching)
-        {
-            while (XPending(display) > 0)
-            {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (isNewWindowOfSize(event, root, size))
-                {
-                    XMoveWindow(display, event.xcreatewindow.window, position.x, position.y);
-                    XFlush(display);
-                    return;
-                }
-            }
-            pollfd incoming{ConnectionNumber(display), POLLIN, 0};
-            poll(&incoming, 1, PollMilliseconds);
-        }
-    }
-
     Library openGl;
     ::Display* const display;
-    std::atomic<bool> stopWatching{false};
-    std::thread watcher;
 };
 
 DisplayCheck::DisplayCheck()
@@ -155,9 +138,7 @@ DisplayCheck::DisplayCheck()
         reason = "the DISPLAY environment variable is not set";
         return;
     }
-    // The window watcher uses Xlib beside SFML; libX11 1.8 does this itself.
-    XInitThreads();
-    ::Display* display = XOpenDisplay(nullptr);
+    ::Display* display = connectWithRetries();
     if (display == nullptr)
     {
         reason = std::string("cannot connect to X display \"") + name + "\"";
@@ -166,9 +147,10 @@ DisplayCheck::DisplayCheck()
     Library openGl(dlopen(OpenGlLibrary, RTLD_NOW | RTLD_LOCAL));
     if (!openGl)
     {
-        XCloseDisplay(display);
+        // Read first: closing the display may load or unload libraries and change it.
         const char* why = dlerror();
         reason = std::string("cannot load OpenGL (") + (why != nullptr ? why : OpenGlLibrary) + ")";
+        XCloseDisplay(display);
         return;
     }
     connection = std::make_unique<Connection>(display, std::move(openGl));
@@ -176,21 +158,10 @@ DisplayCheck::DisplayCheck()
     // The screen's own depth: a window of 32 bits is refused on a 16-bit screen.
     depth = static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display)));
     reason = whyNoOpenGlWindow(display, connection->openGl.get(), static_cast<int>(depth));
-    primary = findPrimaryMonitor(display);
+    chosenMonitor = monitorForWindow(listMonitors(display));
 }
 
 DisplayCheck::~DisplayCheck() = default;
-
-void DisplayCheck::placeNewWindow(const sf::Vector2i& position, const sf::Vector2u& size)
-{
-    if (!connection || connection->watcher.joinable())
-        return;
-    // Selected and synced before SFML asks for its window, so its creation cannot be missed.
-    XSelectInput(connection->display, DefaultRootWindow(connection->display), SubstructureNotifyMask);
-    XSync(connection->display, False);
-    Connection* const watched = connection.get(); // `connection` is emptied before the thread is joined
-    connection->watcher = std::thread([watched, position, size] { watched->moveFirstNewWindow(position, size); });
-}
 
 void DisplayCheck::release()
 {

@@ -1,18 +1,26 @@
 #include "app/GameWindow.hpp"
 
+#include "app/WindowMover.hpp"
 #include "app/WindowPlacement.hpp"
 
 #include <SFML/Window/VideoMode.hpp>
 
+namespace
+{
+// The title the window system knows the game's window by.
+const std::string Title = "SFML Game";
+} // namespace
+
 std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& size, DisplayCheck& display)
 {
-    // Where SFML puts a new window depends on its version, and none knows the primary monitor.
+    // Where SFML puts a new window depends on its version, and none knows the monitors.
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
     const sf::IntRect wholeScreen(0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height));
-    const sf::Vector2i place = centredIn(display.primaryMonitor().value_or(wholeScreen), size);
-    display.placeNewWindow(place, size);
-
-    window.create(sf::VideoMode(size.x, size.y, display.bitsPerPixel()), "SFML Game", sf::Style::None);
+    const sf::Vector2i place = centredIn(display.monitor().value_or(wholeScreen), size);
+    {
+        const WindowMover mover(place, size, Title);
+        window.create(sf::VideoMode(size.x, size.y, display.bitsPerPixel()), Title, sf::Style::None);
+    }
     if (!window.isOpen())
         return "the window system refused to create it";
     window.setPosition(place);

@@ -8,6 +8,6 @@
 #include <string>
 
 // Opens the game's borderless window of `size` on a display that `display` found usable:
-// centred on the primary monitor (or the whole screen), at the screen's own depth, with the
+// centred on its monitor (or the whole screen), at the screen's own depth, with the
 // pointer kept inside it. Empty when it is open, otherwise the reason it is not.
 std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& size, DisplayCheck& display);

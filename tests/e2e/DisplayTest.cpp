@@ -88,11 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // SFML 2.5 puts a new window below the bottom of so wide a screen.
                       Placement{"Screen3840x1080", "3840x1080x24", {}, 1717, 180},
                       Placement{"TooLowForTheWindow", "1024x600x24", {}, 309, 0},
-                      // Two monitors side by side: the window never straddles their seam.
+                      // Two monitors side by side: the window never straddles their seam. With none
+                      // marked primary it goes on the one at the screen's origin.
                       Placement{"PrimaryMonitorRight", "3840x1080x24", {LeftMonitor, PrimaryRightMonitor}, 2677, 180},
                       Placement{"PrimaryMonitorLeft", "3840x1080x24", {PrimaryLeftMonitor, RightMonitor}, 757, 180},
                       Placement{"SmallerPrimaryMonitor", "3286x1080x24", {LeftMonitor, PrimarySmallRightMonitor}, 2400, 24},
-                      Placement{"NoPrimaryMonitor", "3840x1080x24", {LeftMonitor, RightMonitor}, 1717, 180}),
+                      Placement{"NoPrimaryMonitor", "3840x1080x24", {LeftMonitor, RightMonitor}, 757, 180}),
     testName);
 
 TEST(Display, SixteenBitDisplayPlays)

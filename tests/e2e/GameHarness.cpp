@@ -258,14 +258,43 @@ void Process::kill()
 
 // ---------------------------------------------------------------- Xvfb
 
-Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments)
+namespace
+{
+// A display number that no server has, far above the ones Xvfb's -displayfd hands out from 0.
+std::string unusedDisplay()
+{
+    constexpr int First = 600, Count = 300;
+    for (int i = 0; i < Count; ++i)
+    {
+        const std::string number = std::to_string(First + (getpid() + i) % Count);
+        const bool socket = access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0;
+        const bool lock = access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0;
+        if (!socket && !lock)
+            return ":" + number;
+    }
+    throw std::runtime_error("no unused display number");
+}
+} // namespace
+
+Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments, bool startLater)
+    : command{"/usr/bin/Xvfb", "-screen", "0", screen, "-nolisten", "tcp"}
+{
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    if (startLater)
+        name = unusedDisplay();
+    else
+        start();
+}
+
+void Xvfb::start()
 {
     int displayPipe[2];
     if (pipe(displayPipe) != 0)
         throw std::runtime_error("pipe failed");
-    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                                     screen,          "-nolisten", "tcp"};
-    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> args = command;
+    args.insert(args.end(), {"-displayfd", std::to_string(displayPipe[1])});
+    if (!name.empty())
+        args.insert(args.begin() + 1, name);
     auto argPointers = pointers(args);
     // The server draws OpenGL with Mesa too.
     std::vector<std::string> env = mergedEnvironment({}, {});
@@ -293,14 +322,20 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments)
     name = ":" + number;
 }
 
-Xvfb::~Xvfb()
+void Xvfb::stop()
 {
     if (serverPid > 0)
     {
         ::kill(serverPid, SIGTERM);
         int status = 0;
         waitpid(serverPid, &status, 0);
+        serverPid = -1;
     }
+}
+
+Xvfb::~Xvfb()
+{
+    stop();
 }
 
 // ---------------------------------------------------------------- commands
@@ -325,7 +360,8 @@ CommandResult run(const std::vector<std::string>& argv, const std::map<std::stri
 
 Game::Game() : Game(Options{}) {}
 
-Game::Game(const Options& options) : xvfb(options.screen, options.serverArguments), slowdown(options.slowdown)
+Game::Game(const Options& options)
+    : xvfb(options.screen, options.serverArguments, options.serverStartsAfter > 0ms), slowdown(options.slowdown)
 {
     if (options.steadyServer)
     {
@@ -348,9 +384,18 @@ Game::Game(const Options& options) : xvfb(options.screen, options.serverArgument
 #ifdef FUELRUN_GAME_PRELOAD
     // For the sanitizer build's game; a wrapper (valgrind, Wine) is not one of its programs.
     if (options.wrapper.empty())
-        processOptions.environment["LD_PRELOAD"] = FUELRUN_GAME_PRELOAD;
+    {
+        // The sanitizer runtime first, as it must be; a test's own libraries after it.
+        std::string& preload = processOptions.environment["LD_PRELOAD"];
+        preload = std::string(FUELRUN_GAME_PRELOAD) + (preload.empty() ? "" : " " + preload);
+    }
 #endif
     game = std::make_unique<Process>(processOptions);
+    if (options.serverStartsAfter > 0ms)
+    {
+        std::this_thread::sleep_for(options.serverStartsAfter);
+        xvfb.start();
+    }
 }
 
 Game::~Game()

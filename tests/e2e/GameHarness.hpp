@@ -82,14 +82,21 @@ class Xvfb
 public:
     // `screen` is Xvfb's "WxHxD"; 800 x 800 holds the whole 405 x 720 window. `arguments` go
     // to Xvfb as they are, e.g. "-extension GLX".
-    explicit Xvfb(const std::string& screen = "800x800x24", const std::vector<std::string>& arguments = {});
+    // With `startLater`, it only names a display that has no server yet, for start().
+    explicit Xvfb(const std::string& screen = "800x800x24", const std::vector<std::string>& arguments = {},
+                  bool startLater = false);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
 
     const std::string& display() const { return name; }
+    // Starts the server of a display named with `startLater`.
+    void start();
+    // Ends the server now: its clients lose their connections, as when it crashes.
+    void stop();
 
 private:
+    std::vector<std::string> command;
     int serverPid = -1;
     std::string name;
 };
@@ -142,6 +149,9 @@ public:
         std::vector<std::string> serverArguments; // more Xvfb arguments
         // Runs before the game starts, with the display's name, e.g. to set up monitors.
         std::function<void(const std::string& display)> prepareDisplay;
+        // The game first, and its X server this much later, as when a session's autostart races
+        // the server (not with a window manager, prepareDisplay or a steady server).
+        Duration serverStartsAfter{0};
         // Every wait of the game's, and the rest before a click, lasts this many times longer:
         // for a game that runs slower than on this machine, such as under an emulator.
         int slowdown = 1;
@@ -183,6 +193,9 @@ public:
     // rests there while a frame takes in the move, then clicks.
     void press(Spot button, Duration rest = 150ms);
     void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
+
+    // Ends the game's X server now, as when it crashes.
+    void stopServer() { xvfb.stop(); }
 
     // Runs a command on the game's display, e.g. xprop or wmctrl.
     CommandResult onDisplay(std::vector<std::string> argv);

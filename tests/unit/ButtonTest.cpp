@@ -35,7 +35,7 @@ class ButtonTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        openGameWindow(window);
+        openTestWindow(window);
         const Button probe("Play", sf::Vector2f(0.f, 0.f), [] {});
         const sf::FloatRect at = probe.getGlobalBounds();
         button = std::make_unique<Button>("Play", sf::Vector2f(100.f - at.left, 100.f - at.top), [this] { ++clicks; });
@@ -89,7 +89,7 @@ int darkPixelsIn(const sf::Image& picture, const sf::FloatRect& box)
 TEST(ButtonSize, IsTheCaptionPlusMarginsAroundTheOffsetOrigin)
 {
     sf::RenderWindow window;
-    openGameWindow(window);
+    openTestWindow(window);
     const sf::Vector2f position(202.5f, 360.f);
     float quitWidth = 0.f;
     for (const std::string caption : {"", "Quit", "Return to Main Menu"})
@@ -239,7 +239,7 @@ private:
 TEST(ButtonAction, ShuttingTheGameDownFromTheActionReturnsCleanly)
 {
     sf::RenderWindow window;
-    openGameWindow(window);
+    openTestWindow(window);
     SceneManager manager(window);
     bool destroyed = false;
     manager.registerScene("Quitting", [&] { return std::make_unique<QuitScene>(manager, destroyed); });

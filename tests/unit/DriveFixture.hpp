@@ -71,7 +71,7 @@ class DriveTest : public testing::Test
 protected:
     explicit DriveTest(std::string registryName) : sceneName(std::move(registryName))
     {
-        testing_support::openGameWindow(window);
+        testing_support::openTestWindow(window);
         manager.registerScene(sceneName, [this] {
             auto scene = std::make_unique<Level>(manager);
             level = scene.get();

@@ -159,7 +159,7 @@ TEST(GameFont, EveryTextLiesInsideTheWindowWithRoomToSpare)
 {
     const std::vector<ShownText> texts = everyText();
     sf::RenderWindow window;
-    openGameWindow(window);
+    openTestWindow(window);
     ASSERT_EQ(texts.size(), 3u + 3u + 3u + 3u + 2u);
     const float width = static_cast<float>(WindowWidth);
     const float height = static_cast<float>(WindowHeight);

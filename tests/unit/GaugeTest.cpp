@@ -64,7 +64,7 @@ TEST(Gauge, BarIsHalfTransparentAndOnlyTheFrameIsOutlined)
 TEST(Gauge, DrawsTheOutlineAndTheBarBlendedOverTheRoad)
 {
     sf::RenderWindow window;
-    testing_support::openGameWindow(window);
+    testing_support::openTestWindow(window);
     Gauge gauge(8, 712, 16.f, 320.f, FuelColour);
     gauge.setRatio(0.25f); // bar from 632 to 712
     window.clear(sf::Color::Black);

@@ -51,7 +51,7 @@ std::string shownIn(const sf::FloatRect& area)
 TEST(ObjectsPicture, EveryObjectShowsAtGameSize)
 {
     sf::RenderWindow window;
-    testing_support::openGameWindow(window);
+    testing_support::openTestWindow(window);
     drawRoad(window);
     const sf::Image road = testing_support::capture(window);
 

@@ -21,7 +21,7 @@ namespace screens
 
 using testing_support::capture;
 using testing_support::keyPressed;
-using testing_support::openGameWindow;
+using testing_support::openTestWindow;
 using testing_support::StreamCapture;
 
 inline sf::Event mouseMoved(int x, int y)
@@ -59,7 +59,7 @@ inline const std::vector<std::string>& allSceneNames()
 class ScreenHarness
 {
 public:
-    ScreenHarness() { openGameWindow(window); }
+    ScreenHarness() { openTestWindow(window); }
 
     template <typename SceneClass>
     SceneClass& enter(const std::string& name)

@@ -61,8 +61,10 @@ inline sf::Event keyPressed(sf::Keyboard::Key code)
 constexpr unsigned WindowWidth = 405;
 constexpr unsigned WindowHeight = 720;
 
-// Whole on the screen, so that every pixel drawn can be read back.
-inline void openGameWindow(sf::RenderWindow& window)
+// A plain window of the game's size for the tests to draw in (not the game's own
+// openGameWindow, which checks the display and centres the window): at the screen's corner,
+// whole on the screen, so that every pixel drawn can be read back.
+inline void openTestWindow(sf::RenderWindow& window)
 {
     window.create(sf::VideoMode(WindowWidth, WindowHeight), "unit test", sf::Style::None);
     window.setPosition(sf::Vector2i(0, 0));

@@ -2,12 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace
 {
 const sf::Vector2u GameWindow(405, 720);
 } // namespace
+
+TEST(WindowPlacement, GoesOnThePrimaryMonitorElseTheOneAtTheOriginElseTheFirstListed)
+{
+    struct Case
+    {
+        const char* title;
+        std::vector<Monitor> monitors;
+        std::optional<sf::IntRect> expected;
+    };
+    const sf::IntRect left(0, 0, 1920, 1080), right(1920, 0, 1920, 1080), above(0, -768, 1366, 768);
+    const std::vector<Case> cases = {
+        {"the primary one, wherever it is listed", {{left, false}, {right, true}}, right},
+        {"no primary: the one at the origin, not the whole screen", {{right, false}, {left, false}}, left},
+        {"no primary, none at the origin: the first listed", {{right, false}, {above, false}}, right},
+        {"one monitor", {{left, false}}, left},
+        {"none listed: the whole screen", {}, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(monitorForWindow(c.monitors), c.expected);
+    }
+}
 
 TEST(WindowPlacement, CentresTheWindowInItsAreaAndKeepsItsTopLeftInView)
 {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <SFML/System/Vector2.hpp>
+
+#include <memory>
+#include <string>
+
+// Moves the game's window to its place as soon as the window system has it, from a thread of
+// its own, while SFML is still creating it. SFML 2.5 puts a new window at
+// y = (screen width - window height) / 2, below the bottom of a wide screen, and then waits
+// for it to be seen: without a window manager, for ever. Whether the move comes before the
+// window is first shown depends on the window system's timing; it comes before SFML's wait.
+//
+// Create it just before the game window and keep it until the window is open. Only a new
+// top-level window of `size` titled `title` is moved, never another program's. The watch has
+// a connection of its own and takes its errors there: a window gone before the move is passed
+// over, and a window system gone ends the watch; what then becomes of the game is SFML's to say.
+class WindowMover
+{
+public:
+    WindowMover(const sf::Vector2i& position, const sf::Vector2u& size, const std::string& title);
+    ~WindowMover();
+    WindowMover(const WindowMover&) = delete;
+    WindowMover& operator=(const WindowMover&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch;
+};

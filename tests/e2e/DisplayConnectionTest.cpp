@@ -1,0 +1,205 @@
+// The game's X connections when the display misbehaves: a server that comes late, another
+// program's windows that come and go while the game's is created, and a server that dies then.
+// No window manager: the window goes exactly where the game puts it.
+#include "GameHarness.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+using namespace e2e;
+
+namespace
+{
+// On the harness's 800 x 800 screen.
+constexpr int CentredX = 197, CentredY = 40;
+
+// The game, held (by tests/tools/hold_window_creation.c) inside SFML's window creation, just
+// before the X server hears of its window and while the game watches for it, until let go.
+class HeldGame
+{
+public:
+    HeldGame() : fifo("/tmp/fuelrun-e2e-hold-" + std::to_string(getpid()))
+    {
+        std::remove(fifo.c_str());
+        if (mkfifo(fifo.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo failed");
+        Game::Options options;
+        options.environment = {{"FUELRUN_HOLD_FIFO", fifo}, {"LD_PRELOAD", FUELRUN_HOLD_WINDOW_CREATION}};
+        game = std::make_unique<Game>(options);
+    }
+    ~HeldGame()
+    {
+        letGo();
+        game.reset();
+        std::remove(fifo.c_str());
+    }
+    HeldGame(const HeldGame&) = delete;
+    HeldGame& operator=(const HeldGame&) = delete;
+
+    Game& operator*() { return *game; }
+    Game* operator->() { return game.get(); }
+
+    // True once the game is held; false if it ended first or never got there.
+    bool waitUntilHeld(Duration timeout = 30s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline && game->process().running())
+        {
+            // Opens only while the game is reading, i.e. held.
+            writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    void letGo()
+    {
+        if (writer < 0)
+            return;
+        const char go = 'g';
+        while (write(writer, &go, 1) < 0 && errno == EINTR)
+            ;
+        close(writer);
+        writer = -1;
+    }
+
+private:
+    std::string fifo;
+    int writer = -1;
+    std::unique_ptr<Game> game;
+};
+
+std::set<std::string> threadsOf(int pid)
+{
+    std::set<std::string> threads;
+    if (DIR* tasks = opendir(("/proc/" + std::to_string(pid) + "/task").c_str()))
+    {
+        while (const dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.')
+                threads.insert(entry->d_name);
+        closedir(tasks);
+    }
+    return threads;
+}
+
+bool anyGone(const std::set<std::string>& before, const std::set<std::string>& now)
+{
+    for (const std::string& thread : before)
+        if (now.count(thread) == 0)
+            return true;
+    return false;
+}
+
+void expectNoXErrorNorSanitizerReport(Process& game)
+{
+    for (const std::string& line : game.stderrLines())
+    {
+        EXPECT_EQ(line.find("X Error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
+    }
+}
+} // namespace
+
+// As when a session's autostart races the X server on a slow machine.
+TEST(DisplayConnection, TheWindowOpensOnAServerThatStartsAfterTheGame)
+{
+    Game::Options options;
+    options.serverStartsAfter = 300ms;
+    Game game(options);
+    ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
+        << "the window opens; the game said:\n" << ::testing::PrintToString(game.process().stderrLines());
+    const auto window = game.window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->x, CentredX);
+    EXPECT_EQ(window->y, CentredY);
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+// Titled like the game's, and gone before anything can move it: an X error on the game's
+// watch must not end the game.
+TEST(DisplayConnection, AWindowThatVanishesWhileTheGamesIsCreatedLeavesTheGameAlone)
+{
+    HeldGame game;
+    ASSERT_TRUE(game.waitUntilHeld()) << ::testing::PrintToString(game->process().stderrLines());
+    const CommandResult other = game->onDisplay({FUELRUN_OTHER_WINDOW, "vanish"});
+    ASSERT_EQ(other.status, 0) << other.errors;
+    game.letGo();
+
+    ASSERT_TRUE(game->waitForSceneChange("StudioSplashScreenScene", 30s))
+        << ::testing::PrintToString(game->process().stderrLines());
+    const auto window = game->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->x, CentredX);
+    EXPECT_EQ(window->y, CentredY);
+    game->requestClose();
+    EXPECT_EQ(game->waitForExit(), 0);
+    expectNoXErrorNorSanitizerReport(game->process());
+}
+
+// Of the game's size, created while the game's window is: the game moves only its own.
+TEST(DisplayConnection, AnotherProgramsWindowOfTheSameSizeStaysWhereItIs)
+{
+    HeldGame game;
+    ASSERT_TRUE(game.waitUntilHeld()) << ::testing::PrintToString(game->process().stderrLines());
+    Process::Options otherOptions;
+    otherOptions.argv = {FUELRUN_OTHER_WINDOW, "stay"};
+    otherOptions.environment = {{"DISPLAY", game->display()}};
+    Process other(otherOptions);
+    ASSERT_TRUE(other.waitForLine("ready", 30s)) << ::testing::PrintToString(other.stderrLines());
+    game.letGo();
+
+    ASSERT_TRUE(game->waitForSceneChange("StudioSplashScreenScene", 30s))
+        << ::testing::PrintToString(game->process().stderrLines());
+    const auto window = game->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->x, CentredX);
+    EXPECT_EQ(window->y, CentredY);
+    const CommandResult found = game->onDisplay({"/usr/bin/xdotool", "search", "--name", "^Another program$"});
+    ASSERT_EQ(found.status, 0) << found.errors;
+    const CommandResult where =
+        game->onDisplay({"/usr/bin/xdotool", "getwindowgeometry", found.output.substr(0, found.output.find('\n'))});
+    EXPECT_NE(where.output.find("Position: 0,0 "), std::string::npos) << where.output;
+    game->requestClose();
+    EXPECT_EQ(game->waitForExit(), 0);
+}
+
+// The game cannot go on without its server, but it ends from its main thread, through SFML,
+// and not from the thread that watches for its window while SFML is busy with it.
+TEST(DisplayConnection, AServerThatDiesWhileTheWindowIsCreatedDoesNotEndTheGameFromTheWatch)
+{
+    HeldGame game;
+    ASSERT_TRUE(game.waitUntilHeld()) << ::testing::PrintToString(game->process().stderrLines());
+    const int pid = game->process().pid();
+    const std::set<std::string> threads = threadsOf(pid);
+    game->stopServer();
+
+    // The watch sees the server go and ends; the held main thread cannot have seen it yet.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline && game->process().running() &&
+           !anyGone(threads, threadsOf(pid)))
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(game->process().running())
+        << "the game ended while its main thread was held: " << ::testing::PrintToString(game->process().stderrLines());
+    EXPECT_TRUE(anyGone(threads, threadsOf(pid))) << "the watch ends";
+
+    game.letGo();
+    const auto status = game->waitForExit(30s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    expectNoXErrorNorSanitizerReport(game->process());
+}
