@@ -171,6 +171,11 @@ struct Platform
     const char* arch;
 };
 
+void PrintTo(const Platform& platform, std::ostream* out)
+{
+    *out << platform.tree << " for " << platform.arch;
+}
+
 std::string platformName(const testing::TestParamInfo<Platform>& info)
 {
     return std::regex_replace(info.param.tree, std::regex("-"), "_");
