@@ -9,7 +9,8 @@
 // its own, while SFML is still creating it. SFML 2.5 puts a new window at
 // y = (screen width - window height) / 2, below the bottom of a wide screen, and then waits
 // for it to be seen: without a window manager, for ever. Whether the move comes before the
-// window is first shown depends on the window system's timing; it comes before SFML's wait.
+// window is first shown depends on the window system's timing, which the mover cannot promise;
+// SFML's wait, though, ends only once the moved window is seen.
 //
 // Create it just before the game window and keep it until the window is open. Only a new
 // top-level window of `size` titled `title` is moved, never another program's. The watch has

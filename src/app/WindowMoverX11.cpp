@@ -14,6 +14,7 @@
 
 namespace
 {
+// XCB_WINDOW_NONE as a window: the enumerator's own type does not mix with one.
 constexpr xcb_window_t NoWindow = XCB_WINDOW_NONE;
 
 struct Freer
@@ -41,7 +42,7 @@ bool selectEvents(xcb_connection_t* connection, xcb_window_t window, std::uint32
 }
 } // namespace
 
-// Runs on the watch's thread, which has the connection to itself until it is joined.
+// run() goes on a thread of its own, which has the connection to itself until it is joined.
 struct WindowMover::Watch
 {
     Watch(xcb_connection_t* connection, xcb_window_t root, const sf::Vector2i& position, const sf::Vector2u& size,

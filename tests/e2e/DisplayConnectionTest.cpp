@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ class HeldGame
 public:
     HeldGame() : fifo("/tmp/fuelrun-e2e-hold-" + std::to_string(getpid()))
     {
+        // Letting go of a game that has ended writes to a FIFO nobody reads: an error, not a signal.
+        signal(SIGPIPE, SIG_IGN);
         std::remove(fifo.c_str());
         if (mkfifo(fifo.c_str(), 0600) != 0)
             throw std::runtime_error("mkfifo failed");
@@ -173,7 +176,7 @@ TEST(DisplayConnection, AnotherProgramsWindowOfTheSameSizeStaysWhereItIs)
     ASSERT_EQ(found.status, 0) << found.errors;
     const CommandResult where =
         game->onDisplay({"/usr/bin/xdotool", "getwindowgeometry", found.output.substr(0, found.output.find('\n'))});
-    EXPECT_NE(where.output.find("Position: 0,0 "), std::string::npos) << where.output;
+    EXPECT_NE(where.output.find("Position: 0,0 "), std::string::npos) << found.output << where.output;
     game->requestClose();
     EXPECT_EQ(game->waitForExit(), 0);
 }
