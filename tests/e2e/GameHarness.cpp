@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,34 +20,10 @@ namespace e2e
 
 namespace
 {
-// A folder of this test program's own, removed when it ends.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = "/tmp/fuelrun-e2e-cache-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(folder); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::string& path() const { return folder; }
-
-private:
-    std::string folder;
-};
-
-// Mesa's shader cache and the window manager's cache go into a folder of the tests' own, not
-// into the home folder of whoever runs them (a packager's build may not even have one).
-const std::string& cacheFolder()
-{
-    static const TemporaryFolder folder;
-    return folder.path();
-}
+// Mesa's shader cache and the window manager's cache go into the build tree, not into the home
+// folder of whoever runs the tests (a packager's build may not even have one). Shared by every
+// test of the build, so that only the first game start compiles Mesa's shaders.
+const std::string CacheFolder = FUELRUN_BUILD_DIR "/test-cache";
 
 std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& extra,
                                            const std::vector<std::string>& unset)
@@ -61,8 +36,8 @@ std::vector<std::string> mergedEnvironment(const std::map<std::string, std::stri
         if (equals != std::string::npos)
             all[text.substr(0, equals)] = text.substr(equals + 1);
     }
-    all["XDG_CACHE_HOME"] = cacheFolder();
-    all["MESA_SHADER_CACHE_DIR"] = cacheFolder() + "/mesa";
+    all["XDG_CACHE_HOME"] = CacheFolder;
+    all["MESA_SHADER_CACHE_DIR"] = CacheFolder;
     for (const auto& [key, value] : extra)
         all[key] = value;
     for (const auto& key : unset)
