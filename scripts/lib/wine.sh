@@ -16,8 +16,9 @@ set -euo pipefail
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs them, and Wine would offer to download them. No Wayland
+# driver (Debian 13's Wine has one): the tests' display is X, and it would print its own line.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winewayland.drv="
 
 make_prefix() {
   local prefix=${FUELRUN_WINEPREFIX:-$root/build-windows/wine-prefix}
