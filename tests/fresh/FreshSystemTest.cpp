@@ -59,6 +59,19 @@ public:
 
     const fs::path& path() const { return root; }
 
+    // The committed tree, as a clone has it, in /root/fuel-run.
+    testing::AssertionResult holdsTheCommittedSource() const
+    {
+        const fs::path copy = root / "root" / "fuel-run";
+        fs::create_directories(copy);
+        const CommandResult archived = e2e::run(
+            {"/bin/sh", "-c", "git -C \"$0\" archive --format=tar HEAD | tar -x -C \"$1\"", FUELRUN_SOURCE_DIR,
+             copy.string()});
+        if (archived.status != 0)
+            return testing::AssertionFailure() << "git archive: " << archived.errors;
+        return testing::AssertionSuccess();
+    }
+
     // A command in the system, run again while the network fails.
     CommandResult run(const std::string& step, const std::string& command, Duration timeout = 1200s) const
     {
@@ -275,12 +288,7 @@ class PlayCommand : public testing::TestWithParam<const char*>
 TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
 {
     const FreshSystem system(GetParam(), std::string("play-") + GetParam());
-    const fs::path copy = system.path() / "root" / "fuel-run";
-    fs::create_directories(copy);
-    const CommandResult archived =
-        run({"/bin/sh", "-c", "git -C \"$0\" archive --format=tar HEAD | tar -x -C \"$1\"", FUELRUN_SOURCE_DIR,
-             copy.string()});
-    ASSERT_EQ(archived.status, 0) << archived.errors;
+    ASSERT_TRUE(system.holdsTheCommittedSource());
 
     const std::size_t before = system.installedPackages();
     escapeEscape(system.game("/root/fuel-run/scripts/play.sh"), 1500s);
@@ -296,12 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::Values("bookworm", "trixie
 TEST(FreshTrixie, DistributionBuildsOfflineAndPassesItsTests)
 {
     const FreshSystem system("trixie", "distribution-trixie");
-    const fs::path copy = system.path() / "root" / "fuel-run";
-    fs::create_directories(copy);
-    const CommandResult archived =
-        run({"/bin/sh", "-c", "git -C \"$0\" archive --format=tar HEAD | tar -x -C \"$1\"", FUELRUN_SOURCE_DIR,
-             copy.string()});
-    ASSERT_EQ(archived.status, 0) << archived.errors;
+    ASSERT_TRUE(system.holdsTheCommittedSource());
     // A source package has no history: its builds take the release's time from here.
     std::string epoch = run({"/usr/bin/git", "-C", FUELRUN_SOURCE_DIR, "log", "-1", "--format=%ct"}).output;
     epoch = epoch.substr(0, epoch.find('\n'));
