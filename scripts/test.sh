@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test, warnings as errors:
-#   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks),
-#   - the whole suite on the system's SFML (2.5.1 on Debian 12, 2.6.2 on 13) with AddressSanitizer
-#     and UndefinedBehaviorSanitizer,
+#   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks), the
+#     .deb and the tarball of amd64 and arm64 among it,
+#   - the unit and end-to-end tests on the system's SFML (2.5.1 on Debian 12, 2.6.2 on 13) with
+#     AddressSanitizer and UndefinedBehaviorSanitizer,
 #   - the Windows build, cross-compiled: its unit tests under Wine, and its zip under Wine
 #     through the end-to-end tests of the plain build,
-#   - fresh Debian 12 and 13 chroots: the .deb and the tarball installed as a player would, and
-#     the play command on a system with nothing installed, and on Debian 13 a distribution's build
-#     with no network (the system's SFML, Debian's flags and layout, a plain ctest).
+#   - fresh Debian 12 and 13 chroots, and Debian 12 arm64 through qemu: the .deb and the tarball
+#     installed as a player would, the play command on a system with nothing installed, and on
+#     Debian 13 a distribution's build with no network (the system's SFML, Debian's flags and
+#     layout, a plain ctest).
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +42,7 @@ cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=sour
 cmake --build build-sfml26 -j"$jobs"
 took "build on SFML 2.6.2" "$step"
 step=$SECONDS
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_SFML=system -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 took "sanitizer build on the system's SFML" "$step"
 step=$SECONDS
