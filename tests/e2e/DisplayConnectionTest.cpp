@@ -115,6 +115,17 @@ void expectNoXErrorNorSanitizerReport(Process& game)
         EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
     }
 }
+
+// The splash on screen, in a window where the game put it.
+void expectTheSplashCentred(Game& game)
+{
+    ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
+        << "the window opens; the game said:\n" << ::testing::PrintToString(game.process().stderrLines());
+    const auto window = game.window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->x, CentredX);
+    EXPECT_EQ(window->y, CentredY);
+}
 } // namespace
 
 // As when a session's autostart races the X server on a slow machine.
@@ -123,12 +134,7 @@ TEST(DisplayConnection, TheWindowOpensOnAServerThatStartsAfterTheGame)
     Game::Options options;
     options.serverStartsAfter = 300ms;
     Game game(options);
-    ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
-        << "the window opens; the game said:\n" << ::testing::PrintToString(game.process().stderrLines());
-    const auto window = game.window();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->x, CentredX);
-    EXPECT_EQ(window->y, CentredY);
+    ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(game));
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
 }
@@ -143,12 +149,7 @@ TEST(DisplayConnection, AWindowThatVanishesWhileTheGamesIsCreatedLeavesTheGameAl
     ASSERT_EQ(other.status, 0) << other.errors;
     game.letGo();
 
-    ASSERT_TRUE(game->waitForSceneChange("StudioSplashScreenScene", 30s))
-        << ::testing::PrintToString(game->process().stderrLines());
-    const auto window = game->window();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->x, CentredX);
-    EXPECT_EQ(window->y, CentredY);
+    ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(*game));
     game->requestClose();
     EXPECT_EQ(game->waitForExit(), 0);
     expectNoXErrorNorSanitizerReport(game->process());
@@ -166,12 +167,7 @@ TEST(DisplayConnection, AnotherProgramsWindowOfTheSameSizeStaysWhereItIs)
     ASSERT_TRUE(other.waitForLine("ready", 30s)) << ::testing::PrintToString(other.stderrLines());
     game.letGo();
 
-    ASSERT_TRUE(game->waitForSceneChange("StudioSplashScreenScene", 30s))
-        << ::testing::PrintToString(game->process().stderrLines());
-    const auto window = game->window();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->x, CentredX);
-    EXPECT_EQ(window->y, CentredY);
+    ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(*game));
     const CommandResult found = game->onDisplay({"/usr/bin/xdotool", "search", "--name", "^Another program$"});
     ASSERT_EQ(found.status, 0) << found.errors;
     const CommandResult where =
