@@ -49,12 +49,16 @@ step=$SECONDS
 windows_zip=$(scripts/lib/build-windows.sh --with-tests build-windows/dist | tail -n 1)
 took "Windows build" "$step"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: GCC 12's leak checker, tracking the threads' dynamic TLS, now and
+# then records a bogus block for the main thread of a test that drew with Mesa while another
+# test loaded the processors, and its tracer crashes reading it ("Tracer caught signal 11").
+# Without that tracking the check can only report more, never less.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 echo "== unit tests, Windows build under Wine"
 step=$SECONDS
-(cd build-windows && ../scripts/lib/with-xvfb.sh ../scripts/lib/wine.sh tests/unit-tests.exe)
+(cd build-windows && ../scripts/lib/with-xvfb.sh --noreset ../scripts/lib/wine.sh tests/unit-tests.exe)
 took "Windows unit tests under Wine" "$step"
 echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
 step=$SECONDS

@@ -238,4 +238,4 @@ if [ "${1:-}" = --windows ]; then
   rm -rf build-windows/bench && mkdir -p build-windows/bench
   unzip -q "$zip" -d build-windows/bench
 fi
-exec scripts/lib/with-xvfb.sh "$root/scripts/measure/bench.sh" --in-xvfb "$@"
+exec scripts/lib/with-xvfb.sh --noreset "$root/scripts/measure/bench.sh" --in-xvfb "$@"
