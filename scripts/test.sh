@@ -23,10 +23,11 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
   as_root=(sudo -n --preserve-env=DISPLAY)
 fi
-scripts/lib/install-deps.sh test
-jobs=$(nproc)
 started=$SECONDS
 took() { echo "== $1 took $((SECONDS - $2)) s"; }
+scripts/lib/install-deps.sh test
+took "install of what the tests need" "$started"
+jobs=$(nproc)
 
 # The fresh systems for the last step: debootstrap mostly waits on the network, so it runs
 # while the builds below use the processors. In a session of its own, to be stopped whole.
