@@ -120,6 +120,9 @@ enter() {
 # Inside the namespaces.
 mount_system() {
   local root=$1 displays=${2:-host}
+  # The system's root is a mount point, as on a machine of its own: a fresh system made from
+  # inside this one (the test command run in a fresh system) needs one to make its mounts private.
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
   mount --rbind /sys "$root/sys"
