@@ -20,10 +20,9 @@ namespace e2e
 
 namespace
 {
-// Mesa's shader cache and the window manager's cache go into the build tree, not into the home
-// folder of whoever runs the tests (a packager's build may not even have one). Shared by every
-// test of the build, so that only the first game start compiles Mesa's shaders.
-const std::string CacheFolder = FUELRUN_BUILD_DIR "/test-cache";
+// The build's test cache (Mesa's shaders, the window manager's), shared by every test of the
+// build, so that only the first game start compiles Mesa's shaders.
+const std::string CacheFolder = FUELRUN_TEST_CACHE;
 
 std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& extra,
                                            const std::vector<std::string>& unset)
@@ -37,7 +36,6 @@ std::vector<std::string> mergedEnvironment(const std::map<std::string, std::stri
             all[text.substr(0, equals)] = text.substr(equals + 1);
     }
     all["XDG_CACHE_HOME"] = CacheFolder;
-    all["MESA_SHADER_CACHE_DIR"] = CacheFolder;
     for (const auto& [key, value] : extra)
         all[key] = value;
     for (const auto& key : unset)
