@@ -130,6 +130,9 @@ void escapeEscape(const Game::Options& options, Duration startTimeout = 60s)
     game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     game.key("Escape");
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << lastLines(game.process().stderrLines());
+    // The line comes with the request, and the menu takes over at the end of that frame: a key
+    // sent before then still goes to the splash. The menu's grass on screen says it has.
+    ASSERT_TRUE(game.waitForPixel(10, 700, [](sf::Color c) { return c.g > c.r && c.g > 40; })) << "the menu shows";
     game.key("Escape");
     const auto status = game.waitForExit(30s);
     ASSERT_TRUE(status) << "still running after the second Escape";
