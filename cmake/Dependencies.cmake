@@ -1,7 +1,8 @@
 # Every outside library the game builds against is chosen here, and only here.
 #
 #   FUELRUN_SFML=system   SFML as installed on this machine (Debian 12: 2.5.1), the default
-#   FUELRUN_SFML=source   SFML 2.6.2 built with the game, static, from its release source
+#   FUELRUN_SFML=source   SFML's release FUELRUN_SFML_SOURCE_VERSION built with the game, static,
+#                         from its release source
 #
 # The source comes from the release archive beside the project when it is there, so builds
 # need no network; otherwise from SFML's repository at the same tag.
@@ -9,7 +10,7 @@ set(FUELRUN_SFML system CACHE STRING "Where SFML comes from: system or source")
 set_property(CACHE FUELRUN_SFML PROPERTY STRINGS system source)
 
 set(FUELRUN_SFML_SOURCE_VERSION 2.6.2)
-set(FUELRUN_SFML_ARCHIVE "${PROJECT_SOURCE_DIR}/../shared/sfml/SFML-2.6.2.tar.gz" CACHE FILEPATH
+set(FUELRUN_SFML_ARCHIVE "${PROJECT_SOURCE_DIR}/../shared/sfml/SFML-${FUELRUN_SFML_SOURCE_VERSION}.tar.gz" CACHE FILEPATH
   "SFML release source archive used when present")
 set(FUELRUN_SFML_ARCHIVE_SHA256 b08b0df133ccfaac213fe281467e1a3a52497c08c273f2d677752f0466a11a9b)
 

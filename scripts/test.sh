@@ -36,7 +36,12 @@ mkdir -p build-fresh
 setsid "${as_root[@]}" scripts/lib/fresh-debian.sh bootstrap --new build-fresh bookworm trixie bookworm-arm64 \
   >build-fresh/bootstrap.log 2>&1 &
 fresh_bootstrap=$!
-trap '"${as_root[@]}" kill -- -"$fresh_bootstrap" 2>/dev/null || true' EXIT
+# What was written as root in the source tree (build-fresh/, ctest's records) is handed back to
+# the user, however the run ends; -h: a fresh system's links point into this machine's own files.
+hand_back() {
+  [ ${#as_root[@]} -eq 0 ] || "${as_root[@]}" find . -xdev -uid 0 -exec chown -h "$(id -u):$(id -g)" {} +
+}
+trap '"${as_root[@]}" kill -- -"$fresh_bootstrap" 2>/dev/null || true; hand_back' EXIT
 
 step=$SECONDS
 cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_BENCH=ON
@@ -50,12 +55,7 @@ step=$SECONDS
 windows_zip=$(scripts/lib/build-windows.sh --with-tests build-windows/dist | tail -n 1)
 took "Windows build" "$step"
 
-# intercept_tls_get_addr=0: GCC 12's leak checker, tracking the threads' dynamic TLS, now and
-# then records a bogus block for the main thread of a test that drew with Mesa while another
-# test loaded the processors, and its tracer crashes reading it ("Tracer caught signal 11").
-# Without that tracking the check can only report more, never less.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+source scripts/lib/sanitizer-options.sh
 
 echo "== unit tests, Windows build under Wine"
 step=$SECONDS
@@ -76,8 +76,6 @@ cat build-fresh/bootstrap.log
 # The .deb and the tarball are the ones the tests on SFML 2.6.2 made (-FS: not made again).
 fresh_status=0
 "${as_root[@]}" ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure || fresh_status=$?
-# What ctest wrote as root stays the user's.
-[ ${#as_root[@]} -eq 0 ] || "${as_root[@]}" chown -R "$(id -u):$(id -g)" build-sfml26/Testing
 [ "$fresh_status" -eq 0 ] || exit "$fresh_status"
 took "fresh-system tests" "$step"
 took "the whole test command" "$started"

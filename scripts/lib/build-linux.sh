@@ -29,7 +29,11 @@ build=$(realpath -m "${1:-$default_build}")
 dist=$(realpath -m "${2:-dist}")
 
 # Every dpkg tool below (buildflags, shlibdeps, gencontrol) works for ARCH.
-eval "$(dpkg-architecture -a"$arch" -s 2>/dev/null)" || { echo "build-linux: unknown architecture $arch" >&2; exit 2; }
+architecture=$(dpkg-architecture -a"$arch" -s 2>/dev/null) || {
+  echo "build-linux: dpkg does not know the architecture '$arch'" >&2
+  exit 2
+}
+eval "$architecture"
 cross=()
 if [ "$DEB_HOST_ARCH" != "$DEB_BUILD_ARCH" ]; then
   toolchain=cmake/toolchains/$DEB_HOST_GNU_TYPE.cmake
@@ -37,29 +41,45 @@ if [ "$DEB_HOST_ARCH" != "$DEB_BUILD_ARCH" ]; then
   cross=(-DCMAKE_TOOLCHAIN_FILE="$source/$toolchain")
 fi
 
-# The last commit's time stamps the changelog and every file, so a rebuild gives the same packages.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+# The release's time stamps the changelog, the man page and every file, so that a rebuild gives
+# the same packages: the caller's SOURCE_DATE_EPOCH (a distribution's builder sets it), else the
+# last commit's time. Never the clock's: that would make every build differ.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  else
+    echo "build-linux: git cannot give the last commit's time in $source (no clone here, or one that git refuses to read, see 'git status'), so set SOURCE_DATE_EPOCH to the release's time in seconds since 1970" >&2
+    exit 2
+  fi
+fi
+if ! [[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]]; then
+  echo "build-linux: SOURCE_DATE_EPOCH must be a number of seconds since 1970, not '$SOURCE_DATE_EPOCH'" >&2
+  exit 2
+fi
 export SOURCE_DATE_EPOCH
 
 # Debian's hardening flags, for SFML too; games go in /usr/games and their data in /usr/share/games.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# configure [OLD=NEW...]: the prefix maps, each a compiler argument of its own (a path may hold spaces).
 configure() {
+  local IFS=';'
   cmake -S . -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_TESTS=OFF \
-    -DFUELRUN_BENCH=OFF \
-    -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS) $*" \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $*" \
+    -DFUELRUN_BENCH=OFF -DFUELRUN_FILE_PREFIX_MAPS="$*" \
+    -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
     -DFUELRUN_INSTALL_DATA=share/games/fuel-run
 }
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
-# dpkg-buildflags maps the source folder out of what the compiler writes. The build folder and
-# SFML's source may lie elsewhere: their paths would reach the debug information, and through
-# it the GNU build ID of the stripped game. Known once configured, they are mapped too.
+# dpkg-buildflags maps the source folder out of what the compiler writes, unless its path holds
+# a space. The build folder and SFML's source may lie elsewhere: their paths would reach the
+# debug information, and through it the GNU build ID of the stripped game. Known once
+# configured, they are mapped too; the most specific last, as the last map that fits wins.
 configure >/dev/null
 sfml_source=$(dirname "$(cache FUELRUN_SFML_LICENSE)")
-configure "-ffile-prefix-map=$sfml_source=sfml -ffile-prefix-map=$build=build"
+configure "$source=." "$build=build" "$sfml_source=sfml"
 cmake --build "$build" -j"$(nproc)"
 
 # What the two packers need to know of this build.

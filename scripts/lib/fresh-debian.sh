@@ -210,16 +210,20 @@ enable_emulation() {
   cpu=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null) || fail "unknown architecture $arch"
   [ -e "/usr/libexec/qemu-binfmt/$cpu-binfmt-P" ] || fail "no emulator for $arch: install qemu-user-static binfmt-support"
   if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+    echo "fresh-debian: mounting the kernel's binfmt_misc at /proc/sys/fs/binfmt_misc, for qemu's handler" >&2
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || fail "cannot mount binfmt_misc"
   fi
-  grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null || update-binfmts --enable "qemu-$cpu" ||
-    fail "cannot enable qemu's binfmt handler for $arch"
+  grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null && return 0
+  # The handler is the host's, for every program of ARCH on this machine, until it is turned off.
+  echo "fresh-debian: turning on this machine's qemu binfmt handler for $arch programs (update-binfmts --enable qemu-$cpu; --disable turns it off)" >&2
+  update-binfmts --enable "qemu-$cpu" || fail "cannot enable qemu's binfmt handler for $arch"
 }
 
 bootstrap_release() {
   local dir=$1 name=$2 release arch mirror tree include=() try status log
   tree="$dir/$name"
-  [ -e "$tree.done" ] && return 0
+  # A tree handed to a user (scripts/test.sh run through sudo) is no system of root's any more.
+  [ -e "$tree.done" ] && [ "$(stat -c %u "$tree")" -eq 0 ] && return 0
   release=$(tree_release "$name")
   arch=$(tree_arch "$name")
   if [ -n "$arch" ]; then
@@ -315,6 +319,11 @@ copy() {
   realpath "$dir/$name"
 }
 
+case "${1:-}" in
+  bootstrap | copy | run | retry | clean)
+    [ "$(id -u)" -eq 0 ] ||
+      fail "needs root: it makes Debian systems with debootstrap, enters them with unshare and chroot, and mounts /proc, /dev and /sys in them; run it as root or through sudo" ;;
+esac
 case "${1:-}" in
   bootstrap) shift; bootstrap "$@" ;;
   copy) shift; copy "$@" ;;

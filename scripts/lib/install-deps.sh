@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when any is missing.
 #
-#   scripts/lib/install-deps.sh [--check] [game|test|release] ...     (default: game)
+#   scripts/lib/install-deps.sh [--check | --list] [game|packager|test|release] ...     (default: game)
 #
 #   --check  install nothing: list what is missing and fail, for the scripts that only
 #            use what an entry point (play.sh, test.sh, release.sh) installed
+#   --list   install nothing: print the groups' packages, on one line
+#
+# As root it runs apt-get itself, otherwise through sudo. apt-get waits for another apt or
+# dpkg that holds dpkg's lock, instead of failing at once.
 #
 #   game     build and play the game on Debian's SFML
 #   packager build the game and run a plain ctest of -DFUELRUN_TESTS=ON, as a distribution
@@ -58,11 +62,11 @@ test=(
   debootstrap git qemu-user-static binfmt-support
 )
 
-check=false
-if [ "${1:-}" = --check ]; then
-  check=true
-  shift
-fi
+mode=install
+case "${1:-}" in
+  --check) mode=check; shift ;;
+  --list) mode=list; shift ;;
+esac
 packages=()
 for group in "${@:-game}"; do
   case "$group" in
@@ -73,6 +77,11 @@ for group in "${@:-game}"; do
     *) echo "install-deps: unknown group '$group' (game, packager, test or release)" >&2; exit 2 ;;
   esac
 done
+
+if [ "$mode" = list ]; then
+  echo "${packages[*]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -89,19 +98,27 @@ for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*://p' | sort -u); do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ] && $check; then
+if [ ${#missing[@]} -gt 0 ] && [ "$mode" = check ]; then
   echo "Missing packages: ${missing[*]}" >&2
   echo "Run ./scripts/test.sh once (it installs them), or scripts/lib/install-deps.sh $*" >&2
   exit 1
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "install-deps: the packages ${missing[*]} are missing and only root can install them, and this system has no sudo: run $(realpath "$0") ${*:-game} as root (for example through su -c)" >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
+  # Another apt or dpkg (an upgrade, a second run) holds the lock for minutes at most.
+  apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
   for arch in "${new_architectures[@]}"; do
     echo "Adding the architecture $arch to dpkg, for its cross build: dpkg --add-architecture $arch"
-    $sudo dpkg --add-architecture "$arch"
+    "${as_root[@]}" dpkg --add-architecture "$arch"
   done
   echo "Installing: ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${apt[@]}" update
+  "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 fi

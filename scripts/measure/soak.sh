@@ -16,10 +16,9 @@ scripts/lib/install-deps.sh --check test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)" --target e2e-tests
 
-# Options of the caller's come first, so that e.g. ASAN_OPTIONS=quarantine_size_mb=8 can
-# show how much of the resident memory is the sanitizer's quarantine of freed blocks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
+# The caller's options are kept: ASAN_OPTIONS=quarantine_size_mb=8, for example, shows how much
+# of the resident memory is the sanitizer's quarantine of freed blocks.
+source scripts/lib/sanitizer-options.sh
 echo "== random play for $minutes minutes, sanitizer build"
 FUELRUN_SOAK_SECONDS=$((minutes * 60)) build-asan/tests/e2e-tests \
   --gtest_filter=Soak.RandomPlayThroughEveryScreenNeverCrashes

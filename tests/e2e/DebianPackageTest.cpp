@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,10 +105,20 @@ TEST_F(DebianPackage, ShipsTheGameItsDataAndItsDocumentation)
     EXPECT_NE(binary.output.find("ELF"), std::string::npos) << binary.output;
     EXPECT_NE(binary.output.find(", stripped"), std::string::npos) << binary.output;
 
-    const CommandResult manual = shell("man --warnings -l " + quoted((root / "usr/share/man/man6/fuel-run.6.gz").string()));
+    const fs::path manualPage = root / "usr/share/man/man6/fuel-run.6.gz";
+    const CommandResult manual = shell("man --warnings -l " + quoted(manualPage.string()));
     EXPECT_EQ(manual.status, 0) << manual.errors;
     EXPECT_EQ(manual.errors, "");
     EXPECT_NE(manual.output.find("fuel-run"), std::string::npos);
+    // Its date is the release's time that the build was given, not the last commit's nor the clock's.
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    ASSERT_NE(epoch, nullptr) << "the package tests run with the SOURCE_DATE_EPOCH their packages were built for";
+    const std::time_t released = std::stoll(epoch);
+    char date[16];
+    ASSERT_GT(std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&released)), 0u);
+    const CommandResult page = runTool({"/bin/gzip", "-dc", manualPage.string()});
+    EXPECT_EQ(page.output.substr(0, page.output.find('\n')),
+              ".TH FUEL-RUN 6 \"" + std::string(date) + "\" \"Fuel Run " FUELRUN_VERSION "\" \"Games\"");
 
     std::ifstream file(root / "usr/share/doc/fuel-run/copyright");
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -190,8 +202,9 @@ TEST_F(DebianPackage, DesktopEntryIsValidAndNamesTheInstalledLauncherAndIcon)
 }
 
 // What GNOME Software and KDE Discover list: AppStream's own validator finds nothing but the
-// ID that is no reverse domain (the project has no web domain), and the listing launches the
-// menu entry and names this release.
+// ID that is no reverse domain and, from Debian 13's validator on, the missing home page (the
+// project has no web domain or home page of its own), and the listing launches the menu entry
+// and names this release.
 TEST_F(DebianPackage, SoftwareCentreListingIsValidAndLaunchesTheMenuEntry)
 {
     const fs::path metainfo = root / "usr/share/metainfo/fuel-run.metainfo.xml";
@@ -200,10 +213,9 @@ TEST_F(DebianPackage, SoftwareCentreListingIsValidAndLaunchesTheMenuEntry)
     for (std::string line; std::getline(report, line);)
     {
         const bool errorOrWarning = line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0;
-        if (errorOrWarning)
-        {
-            EXPECT_NE(line.find("cid-desktopapp-is-not-rdns"), std::string::npos) << line;
-        }
+        const bool known = line.find("cid-desktopapp-is-not-rdns") != std::string::npos ||
+                           line.find("url-homepage-missing") != std::string::npos;
+        EXPECT_TRUE(!errorOrWarning || known) << line;
     }
     EXPECT_NE(validated.output.find("cid-desktopapp-is-not-rdns"), std::string::npos)
         << "the validator ran and read the ID:\n" << validated.output << validated.errors;
