@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds every download into dist/: for each Linux architecture (this machine's and arm64,
-# cross-compiled) the Debian package and the portable tarball from one build (build-linux/,
-# build-linux-arm64/), and the Windows zip.
+# Builds every download into dist/: for each Linux architecture (this machine's, and the others
+# that scripts/lib/platforms.sh names, cross-compiled) the Debian package and the portable
+# tarball from one build (build-linux/, build-linux-ARCH/), and the Windows zip.
 #
 #   scripts/release.sh
 set -euo pipefail
@@ -10,7 +10,7 @@ scripts/lib/install-deps.sh release
 rm -rf dist
 mkdir -p dist
 
-for arch in "$(dpkg --print-architecture)" arm64; do
+for arch in $(scripts/lib/platforms.sh architectures); do
   echo "== Linux $arch: Debian package and tarball"
   step=$SECONDS
   linux=$(scripts/lib/build-linux.sh --arch "$arch" | tail -n2)

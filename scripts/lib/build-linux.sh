@@ -8,9 +8,10 @@
 #
 #   scripts/lib/build-linux.sh [--arch ARCH] [BUILD_DIR [DIST_DIR]]
 #
-# ARCH is a Debian architecture: this machine's (the default), or arm64, cross-compiled with
-# cmake/toolchains/aarch64-linux-gnu.cmake. It alone names both files: <arch> is ARCH, and
-# <machine> its GNU name (amd64: x86_64, arm64: aarch64). BUILD_DIR defaults to build-linux
+# ARCH is a Debian architecture: this machine's (the default), or another that
+# scripts/lib/platforms.sh names, cross-compiled with cmake/toolchains/<its GNU type>.cmake. It
+# alone names both files: <arch> is ARCH, and <machine> the machine players know (platforms.sh
+# machine ARCH: amd64 x86_64, arm64 aarch64, armhf armv7l). BUILD_DIR defaults to build-linux
 # for this machine and build-linux-ARCH for another; DIST_DIR to dist.
 #
 # Prints the two paths, the .deb's first, as the last two lines. Needs the release group of

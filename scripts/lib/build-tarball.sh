@@ -2,8 +2,9 @@
 # Packs the portable Linux download from the game that scripts/lib/build-linux.sh built: a
 # folder to unpack anywhere, started with its fuel-run launcher.
 #
-#   fuel-run-<version>-linux-<machine>/      <machine>: x86_64, aarch64
-#     fuel-run             the launcher: starts the game in this folder, from wherever it is called
+#   fuel-run-<version>-linux-<machine>/      <machine>: x86_64, aarch64, armv7l (scripts/lib/platforms.sh)
+#     fuel-run             the launcher: starts the game in this folder, from wherever it is called,
+#                          or on another machine names the download it needs
 #     libexec/fuel-run     the game, SFML linked in, stripped
 #     assets/              the pictures and the font
 #     licences/            SFML's, and those of assets made by others
@@ -28,7 +29,8 @@ game_dir=$FUELRUN_GAME_DIR
 prefix=/usr
 
 # The machine the game runs on, as players know it: not the one that built it.
-name="fuel-run-$version-linux-$DEB_HOST_GNU_CPU"
+machine=$(scripts/lib/platforms.sh machine "$DEB_HOST_ARCH")
+name="fuel-run-$version-linux-$machine"
 work="$build/tarball"
 folder="$work/$name"
 rm -rf "$work"
@@ -38,7 +40,8 @@ mkdir -p "$folder/libexec" "$folder/licences"
 installed="$work/install$prefix"
 DESTDIR="$work/install" cmake --install "$build" >/dev/null
 "$FUELRUN_STRIP" --remove-section=.comment --remove-section=.note -o "$folder/libexec/fuel-run" "$installed/$game_dir/fuel-run"
-sed -e 's|@LAUNCHER_TO_DATA@|.|' -e 's|@LAUNCHER_TO_GAME@|libexec/fuel-run|' packaging/fuel-run.in >"$folder/fuel-run"
+sed -e 's|@LAUNCHER_TO_DATA@|.|' -e 's|@LAUNCHER_TO_GAME@|libexec/fuel-run|' -e "s|@LAUNCHER_MACHINE@|$machine|" \
+  -e "s|@LAUNCHER_VERSION@|$version|" packaging/fuel-run.in >"$folder/fuel-run"
 chmod 0755 "$folder/fuel-run" "$folder/libexec/fuel-run"
 cp -r "$installed/$data_dir/assets" "$folder/assets"
 find "$folder/assets" -type f -regextype posix-extended \

@@ -16,8 +16,8 @@
 #   test     everything the test command runs: both SFML versions, the window manager
 #            tests, the packaging, the Windows build under Wine and the fresh Debian
 #            systems (debootstrap)
-#   release  what scripts/release.sh needs to make the .debs and tarballs (amd64 and arm64, which
-#            adds arm64 to dpkg's architectures) and the Windows zip
+#   release  what scripts/release.sh needs to make the .debs and tarballs (amd64, arm64 and armhf,
+#            which adds arm64 and armhf to dpkg's architectures) and the Windows zip
 set -euo pipefail
 
 game=(
@@ -40,16 +40,18 @@ packager=(
   libgtest-dev libxfixes-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind openbox wmctrl
 )
-# The arm64 downloads: Debian's cross compiler and SFML's libraries for arm64 from multiarch.
-# Installing them adds arm64 to dpkg's architectures (dpkg --add-architecture arm64), which
-# only the release and test groups do.
-arm64=(
+# The ARM downloads (arm64 and armhf): Debian's cross compilers and SFML's libraries for each
+# from multiarch. Installing them adds the architectures to dpkg's (dpkg --add-architecture),
+# which only the release and test groups do.
+arm=(
   g++-aarch64-linux-gnu gcc-aarch64-linux-gnu binutils-aarch64-linux-gnu
-  libfreetype-dev:arm64 libx11-dev:arm64 libxrandr-dev:arm64 libxcursor-dev:arm64 libxi-dev:arm64
-  libudev-dev:arm64 libgl-dev:arm64
+  g++-arm-linux-gnueabihf gcc-arm-linux-gnueabihf binutils-arm-linux-gnueabihf
 )
+for arch in arm64 armhf; do
+  arm+=("${sfml_source[@]/%/:$arch}")
+done
 release=(
-  "${game[@]}" "${sfml_source[@]}" "${windows[@]}" "${arm64[@]}"
+  "${game[@]}" "${sfml_source[@]}" "${windows[@]}" "${arm[@]}"
   dpkg-dev fakeroot lintian desktop-file-utils appstream file python3
 )
 test=(
@@ -60,6 +62,9 @@ test=(
   # Fresh Debian systems, and the source copied into them as it was committed; arm64 ones run
   # through qemu's binfmt handler.
   debootstrap git qemu-user-static binfmt-support
+  # The unit tests of the cross builds run here through qemu, on OpenGL and Mesa of their own
+  # architecture (scripts/lib/cross-unit-tests.sh).
+  libgl1:armhf libgl1-mesa-dri:armhf
 )
 
 mode=install

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The platforms of the Linux downloads, named once for the scripts, CMake and the tests:
+#
+#   platforms.sh architectures   the Debian architectures the downloads are built for, one a line:
+#                                this machine's first (a native build), then the others, each
+#                                cross-compiled with cmake/toolchains/<its GNU type>.cmake
+#   platforms.sh machine ARCH    the machine a tarball of ARCH names, as players know it
+#                                (amd64: x86_64, arm64: aarch64, armhf: armv7l)
+#   platforms.sh fresh-trees     the fresh Debian systems the tests prove them in (trees of
+#                                scripts/lib/fresh-debian.sh), one a line
+set -euo pipefail
+
+# The architectures this machine cross-compiles for: 64-bit ARM, and 32-bit ARM (ARMv7 with
+# hardware floating point) for the 32-bit Raspberry Pi OS.
+cross=(arm64 armhf)
+# Debian 12 and 13 of this machine's architecture; of each other, Debian 12, the base of
+# Raspberry Pi OS.
+releases=(bookworm trixie)
+other_release=bookworm
+
+host=$(dpkg --print-architecture)
+others() {
+  local arch
+  for arch in "${cross[@]}"; do
+    [ "$arch" = "$host" ] || echo "$arch"
+  done
+}
+
+case "${1:-}" in
+  architectures)
+    echo "$host"
+    others ;;
+  machine)
+    [ $# -eq 2 ] || { echo "usage: platforms.sh machine ARCH" >&2; exit 2; }
+    # dpkg's GNU name of the processor, but for armhf, whose "arm" names none: armv7l is what a
+    # Pi 2 or 3 with the 32-bit Raspberry Pi OS says, the oldest processor Debian's armhf runs on.
+    case "$2" in
+      armhf) echo armv7l ;;
+      *) dpkg-architecture -a"$2" -qDEB_HOST_GNU_CPU 2>/dev/null || { echo "platforms.sh: unknown architecture $2" >&2; exit 2; } ;;
+    esac ;;
+  fresh-trees)
+    printf '%s\n' "${releases[@]}"
+    others | sed "s/^/$other_release-/" ;;
+  *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac
