@@ -590,12 +590,13 @@ bool Game::waitForScreen(const Screen& screen, Duration timeout)
 bool Game::waitForScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
-    do
+    while (!test(screenshot()))
     {
-        if (test(screenshot()))
-            return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(50ms); // between screenshots, which cost the machine much more than a frame
+    }
+    return true;
 }
 
 std::vector<std::string> Game::xdotool(std::vector<std::string> arguments)

@@ -179,8 +179,8 @@ public:
         // none (seen through tests/tools/note_refused_display.c), as when a session's autostart
         // races the server. Not with a window manager, prepareDisplay or a steady server.
         bool serverStartsLate = false;
-        // Every wait of the game's, and the rest before a click, lasts this many times longer:
-        // for a game that runs slower than on this machine, such as under an emulator.
+        // Every wait of the harness's lasts this many times longer: for a game that runs slower
+        // than on this machine, such as under an emulator or valgrind.
         int slowdown = 1;
         // One connection of the test's own stays open from before the game starts to the end,
         // so that the server never resets, whatever else connects and leaves meanwhile. By
