@@ -271,8 +271,9 @@ std::string lockFile(int number)
 
 // A display number for a server that starts later, reserved through Xvfb's own lock file: made
 // with O_EXCL, so that no two tests get one number, and naming a process that cannot exist, so
-// that the Xvfb started on it takes it over as stale. Far above the numbers -displayfd hands
-// out from 0.
+// that an Xvfb that looks for a free number takes it as stale. Far above the numbers
+// -displayfd hands out from 0. The Xvfb started on it with -displayfd leaves it alone: it is
+// removed once that server has ended.
 int reserveDisplay()
 {
     constexpr int First = 600, Count = 300;
@@ -337,7 +338,6 @@ void Xvfb::start()
         throw std::runtime_error("Xvfb did not start");
     }
     name = ":" + number;
-    reserved = -1; // the server's lock now
 }
 
 void Xvfb::stop()
@@ -348,13 +348,14 @@ void Xvfb::stop()
         reap(serverPid);
         serverPid = -1;
     }
+    if (reserved >= 0)
+        std::remove(lockFile(reserved).c_str());
+    reserved = -1;
 }
 
 Xvfb::~Xvfb()
 {
     stop();
-    if (reserved >= 0)
-        std::remove(lockFile(reserved).c_str());
 }
 
 // ---------------------------------------------------------------- commands

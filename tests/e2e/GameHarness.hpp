@@ -102,7 +102,7 @@ private:
     std::vector<std::string> command;
     int serverPid = -1;
     std::string name;
-    int reserved = -1; // the display number held for start(), until the server holds it
+    int reserved = -1; // the display number held for start(), until the server has ended
 };
 
 // A new path for a temporary file of this test program's, in TMPDIR (by default /tmp).
