@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -175,6 +176,42 @@ TEST(DisplayConnection, AnotherProgramsWindowOfTheSameSizeStaysWhereItIs)
     EXPECT_NE(where.output.find("Position: 0,0 "), std::string::npos) << found.output << where.output;
     game->requestClose();
     EXPECT_EQ(game->waitForExit(), 0);
+}
+
+// Another program that keeps making windows of the game's title and size, one every few
+// milliseconds from before the game starts until its window is open, so that some come while
+// the game makes its own: none of them moves. On a screen this wide SFML 2.5 puts a new window
+// below the bottom, where it waits to be seen: the game opens only if its own window was moved.
+TEST(DisplayConnection, WindowsOfTheGamesTitleAndSizeFromAnotherProgramStayWhereTheyAre)
+{
+    std::unique_ptr<Process> other;
+    Game::Options options;
+    options.screen = "3840x1080x24";
+    options.prepareDisplay = [&other](const std::string& display) {
+        Process::Options otherOptions;
+        otherOptions.argv = {FUELRUN_OTHER_WINDOW, "flood"};
+        otherOptions.environment = {{"DISPLAY", display}};
+        other = std::make_unique<Process>(otherOptions);
+        ASSERT_TRUE(other->waitForLine("ready", 30s)) << ::testing::PrintToString(other->stderrLines());
+    };
+    Game game(options);
+    ASSERT_FALSE(HasFatalFailure()) << "the other program started";
+    ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
+        << "the window opens; the game said:\n" << ::testing::PrintToString(game.process().stderrLines());
+
+    ::kill(other->pid(), SIGUSR1);
+    EXPECT_EQ(other->waitForExit(30s), 0) << ::testing::PrintToString(other->stdoutLines());
+    ASSERT_TRUE(other->waitForLineContaining("made ", 0s)) << "the other program's count";
+    std::cout << other->stdoutLines().back() << "\n";
+
+    // The other program's windows went with it: the game's is the one of its title left.
+    const auto window = game.window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->x, 1717);
+    EXPECT_EQ(window->y, 180);
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+    expectNoXErrorNorSanitizerReport(game.process());
 }
 
 // The game cannot go on without its server, but it ends from its main thread, through SFML,
