@@ -196,13 +196,15 @@ TEST(DisplayConnection, WindowsOfTheGamesTitleAndSizeFromAnotherProgramStayWhere
     };
     Game game(options);
     ASSERT_FALSE(HasFatalFailure()) << "the other program started";
-    ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
-        << "the window opens; the game said:\n" << ::testing::PrintToString(game.process().stderrLines());
+    const bool opened = game.waitForSceneChange("StudioSplashScreenScene", 30s);
+    EXPECT_TRUE(opened) << "the window opens; the game said:\n"
+                        << ::testing::PrintToString(game.process().stderrLines());
 
     ::kill(other->pid(), SIGUSR1);
     EXPECT_EQ(other->waitForExit(30s), 0) << ::testing::PrintToString(other->stdoutLines());
     ASSERT_TRUE(other->waitForLineContaining("made ", 0s)) << "the other program's count";
     std::cout << other->stdoutLines().back() << "\n";
+    ASSERT_TRUE(opened);
 
     // The other program's windows went with it: the game's is the one of its title left.
     const auto window = game.window();
