@@ -25,6 +25,10 @@ namespace
 {
 // On the harness's 800 x 800 screen.
 constexpr int CentredX = 197, CentredY = 40;
+// A screen so wide that SFML 2.5 puts a new window below its bottom and waits for it to be seen:
+// the window opens only once the game has moved it, to the centre.
+const std::string WideScreen = "3840x1080x24";
+constexpr int WideCentredX = 1717, WideCentredY = 180;
 
 // The game, held (by tests/tools/hold_window_creation.c) inside SFML's window creation, just
 // before the X server hears of its window and while the game watches for it, until let go.
@@ -118,14 +122,14 @@ void expectNoXErrorNorSanitizerReport(Process& game)
 }
 
 // The splash on screen, in a window where the game put it.
-void expectTheSplashCentred(Game& game)
+void expectTheSplashCentred(Game& game, int x = CentredX, int y = CentredY)
 {
     ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
         << "the window opens; the game said:\n" << ::testing::PrintToString(game.process().stderrLines());
     const auto window = game.window();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->x, CentredX);
-    EXPECT_EQ(window->y, CentredY);
+    EXPECT_EQ(window->x, x);
+    EXPECT_EQ(window->y, y);
 }
 } // namespace
 
@@ -180,13 +184,12 @@ TEST(DisplayConnection, AnotherProgramsWindowOfTheSameSizeStaysWhereItIs)
 
 // Another program that keeps making windows of the game's title and size, one every few
 // milliseconds from before the game starts until its window is open, so that some come while
-// the game makes its own: none of them moves. On a screen this wide SFML 2.5 puts a new window
-// below the bottom, where it waits to be seen: the game opens only if its own window was moved.
+// the game makes its own: none of them moves, and the game's own is still moved.
 TEST(DisplayConnection, WindowsOfTheGamesTitleAndSizeFromAnotherProgramStayWhereTheyAre)
 {
     std::unique_ptr<Process> other;
     Game::Options options;
-    options.screen = "3840x1080x24";
+    options.screen = WideScreen;
     options.prepareDisplay = [&other](const std::string& display) {
         Process::Options otherOptions;
         otherOptions.argv = {FUELRUN_OTHER_WINDOW, "flood"};
@@ -207,13 +210,23 @@ TEST(DisplayConnection, WindowsOfTheGamesTitleAndSizeFromAnotherProgramStayWhere
     ASSERT_TRUE(opened);
 
     // The other program's windows went with it: the game's is the one of its title left.
-    const auto window = game.window();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->x, 1717);
-    EXPECT_EQ(window->y, 180);
+    ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(game, WideCentredX, WideCentredY));
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
     expectNoXErrorNorSanitizerReport(game.process());
+}
+
+// A server that cannot name a window's process: the game's window is known by its title and
+// size alone, and still moved.
+TEST(DisplayConnection, WithoutXResourceTheWindowIsStillPlaced)
+{
+    Game::Options options;
+    options.screen = WideScreen;
+    options.serverArguments = {"-extension", "X-Resource"};
+    Game game(options);
+    ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(game, WideCentredX, WideCentredY));
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
 }
 
 // The game cannot go on without its server, but it ends from its main thread, through SFML,
