@@ -15,7 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static const char* const GameTitle = "SFML Game";
+static const char* const GameTitle = FUELRUN_WINDOW_TITLE;
 
 static Window makeWindow(Display* display, const char* title)
 {
