@@ -69,6 +69,7 @@ std::optional<std::uint32_t> processOwning(xcb_connection_t* connection, std::ui
         std::uint16_t length = 0;
         std::uint32_t specs = 1, client, mask = LocalClientPid;
     } request;
+    static_assert(sizeof request == 16, "the request as the server reads it, four 32-bit words");
     request.client = resource;
     iovec parts[3] = {{}, {}, {&request, sizeof request}}; // libxcb's own use comes before the request
     const xcb_protocol_request_t kind{1, &XResource, QueryClientIds, 0};
