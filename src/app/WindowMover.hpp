@@ -13,7 +13,10 @@
 // SFML's wait, though, ends only once the moved window is seen.
 //
 // Create it just before the game window and keep it until the window is open. Only a new
-// top-level window of `size` titled `title` is moved, never another program's. The watch has
+// top-level window of `size` titled `title` that this process made is moved, never another
+// program's of the same title and size: the X server names the process behind a window through
+// its X-Resource extension. Where it cannot (no X-Resource, or a display on another machine),
+// title and size alone decide, so that the game's window is still placed. The watch has
 // a connection of its own and takes its errors there: a window gone before the move is passed
 // over, and a window system gone ends the watch; what then becomes of the game is SFML's to say.
 class WindowMover

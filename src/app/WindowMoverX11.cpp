@@ -4,11 +4,14 @@
 // to the caller, where Xlib hands both to process-wide handlers that print and exit, and that
 // SFML's connection shares.
 #include <poll.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -40,6 +43,75 @@ bool selectEvents(xcb_connection_t* connection, xcb_window_t window, std::uint32
         connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &events)));
     return !error;
 }
+
+// The X-Resource extension (1.2 and later) names the process behind a client wherever the server
+// can tell it, that is for a client on its own machine. The one request the watch needs goes
+// through libxcb's interface for extensions, as libxcb-res would send it: that library is missing
+// from many desktops.
+xcb_extension_t XResource{"X-Resource", 0};
+constexpr std::uint8_t QueryClientIds = 4;
+constexpr std::uint32_t LocalClientPid = 2; // the mask that asks for a client's process id
+
+bool hasXResource(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &XResource);
+    return extension != nullptr && extension->present != 0;
+}
+
+// The process of the client that made `resource` (any id of that client's), as the server
+// knows it; nothing where it cannot say: a client on another machine, or one gone. Only on a
+// server that has X-Resource.
+std::optional<std::uint32_t> processOwning(xcb_connection_t* connection, std::uint32_t resource)
+{
+    struct Request // its two opcodes and its length in words are libxcb's to fill in
+    {
+        std::uint8_t extension = 0, opcode = 0;
+        std::uint16_t length = 0;
+        std::uint32_t specs = 1, client, mask = LocalClientPid;
+    } request;
+    static_assert(sizeof request == 16, "the request as the server reads it, four 32-bit words");
+    request.client = resource;
+    iovec parts[3] = {{}, {}, {&request, sizeof request}}; // libxcb's own use comes before the request
+    const xcb_protocol_request_t kind{1, &XResource, QueryClientIds, 0};
+    const unsigned sequence = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &kind);
+    xcb_generic_error_t* error = nullptr;
+    const XcbOwned<std::uint8_t> reply(static_cast<std::uint8_t*>(xcb_wait_for_reply(connection, sequence, &error)));
+    std::free(error);
+    if (!reply)
+        return std::nullopt;
+
+    // A reply's 32 bytes, the count of ids at byte 8; then each id: client, mask, the length of
+    // its value in bytes, the value.
+    const auto word = [&reply](std::size_t at) {
+        std::uint32_t value;
+        std::memcpy(&value, reply.get() + at, sizeof value);
+        return value;
+    };
+    constexpr std::size_t Header = 32, IdHeader = 12;
+    const std::size_t end = Header + std::size_t{word(4)} * 4;
+    std::size_t at = Header;
+    for (std::uint32_t ids = word(8); ids > 0 && end - at >= IdHeader; --ids)
+    {
+        const std::uint32_t mask = word(at + 4), length = word(at + 8);
+        at += IdHeader;
+        if (length > end - at)
+            break;
+        if (mask == LocalClientPid && length == sizeof(std::uint32_t))
+            return word(at);
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// This process as the server knows it, through the watch's own connection: in a sandbox or a
+// container the server may know it by another number than the process's own. Nothing where
+// the server cannot say.
+std::optional<std::uint32_t> thisProcess(xcb_connection_t* connection)
+{
+    if (!hasXResource(connection))
+        return std::nullopt;
+    return processOwning(connection, xcb_get_setup(connection)->resource_id_base);
+}
 } // namespace
 
 // run() goes on a thread of its own, which has the connection to itself until it is joined.
@@ -47,7 +119,8 @@ struct WindowMover::Watch
 {
     Watch(xcb_connection_t* connection, xcb_window_t root, const sf::Vector2i& position, const sf::Vector2u& size,
           const std::string& title)
-        : connection(connection), root(root), position(position), size(size), title(title)
+        : connection(connection), root(root), position(position), size(size), title(title),
+          gameProcess(thisProcess(connection))
     {
     }
     ~Watch()
@@ -83,7 +156,7 @@ struct WindowMover::Watch
         case XCB_CREATE_NOTIFY: {
             const auto& created = reinterpret_cast<const xcb_create_notify_event_t&>(event);
             if (created.parent != root || created.override_redirect || static_cast<unsigned>(created.width) != size.x ||
-                static_cast<unsigned>(created.height) != size.y)
+                static_cast<unsigned>(created.height) != size.y || !madeHere(created.window))
                 return false;
             // Told of its title from now on, then asked for it: a title set in between is seen.
             if (!selectEvents(connection, created.window, XCB_EVENT_MASK_PROPERTY_CHANGE))
@@ -102,6 +175,13 @@ struct WindowMover::Watch
         default:
             return false;
         }
+    }
+
+    // Whether this process made the window. Where the server cannot name processes (no X-Resource,
+    // a display on another machine), any is taken for the game's, and title and size decide.
+    bool madeHere(xcb_window_t window)
+    {
+        return !gameProcess || processOwning(connection, window) == gameProcess;
     }
 
     bool moveIfTheGames(xcb_window_t window)
@@ -139,7 +219,8 @@ struct WindowMover::Watch
     const sf::Vector2i position;
     const sf::Vector2u size;
     const std::string title;
-    std::set<xcb_window_t> candidates; // new windows of the size, waiting for a title
+    const std::optional<std::uint32_t> gameProcess;
+    std::set<xcb_window_t> candidates; // new windows of this process and the size, waiting for a title
     std::atomic<bool> stopWatching{false};
     std::thread thread;
 };

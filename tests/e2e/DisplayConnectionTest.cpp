@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -24,6 +25,10 @@ namespace
 {
 // On the harness's 800 x 800 screen.
 constexpr int CentredX = 197, CentredY = 40;
+// A screen so wide that SFML 2.5 puts a new window below its bottom and waits for it to be seen:
+// the window opens only once the game has moved it, to the centre.
+const std::string WideScreen = "3840x1080x24";
+constexpr int WideCentredX = 1717, WideCentredY = 180;
 
 // The game, held (by tests/tools/hold_window_creation.c) inside SFML's window creation, just
 // before the X server hears of its window and while the game watches for it, until let go.
@@ -117,14 +122,14 @@ void expectNoXErrorNorSanitizerReport(Process& game)
 }
 
 // The splash on screen, in a window where the game put it.
-void expectTheSplashCentred(Game& game)
+void expectTheSplashCentred(Game& game, int x = CentredX, int y = CentredY)
 {
     ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
         << "the window opens; the game said:\n" << ::testing::PrintToString(game.process().stderrLines());
     const auto window = game.window();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->x, CentredX);
-    EXPECT_EQ(window->y, CentredY);
+    EXPECT_EQ(window->x, x);
+    EXPECT_EQ(window->y, y);
 }
 } // namespace
 
@@ -176,6 +181,53 @@ TEST(DisplayConnection, AnotherProgramsWindowOfTheSameSizeStaysWhereItIs)
     EXPECT_NE(where.output.find("Position: 0,0 "), std::string::npos) << found.output << where.output;
     game->requestClose();
     EXPECT_EQ(game->waitForExit(), 0);
+}
+
+// Another program that keeps making windows of the game's title and size, one every few
+// milliseconds from before the game starts until its window is open, so that some come while
+// the game makes its own: none of them moves, and the game's own is still moved.
+TEST(DisplayConnection, WindowsOfTheGamesTitleAndSizeFromAnotherProgramStayWhereTheyAre)
+{
+    std::unique_ptr<Process> other;
+    Game::Options options;
+    options.screen = WideScreen;
+    options.prepareDisplay = [&other](const std::string& display) {
+        Process::Options otherOptions;
+        otherOptions.argv = {FUELRUN_OTHER_WINDOW, "flood"};
+        otherOptions.environment = {{"DISPLAY", display}};
+        other = std::make_unique<Process>(otherOptions);
+        ASSERT_TRUE(other->waitForLine("ready", 30s)) << ::testing::PrintToString(other->stderrLines());
+    };
+    Game game(options);
+    ASSERT_FALSE(HasFatalFailure()) << "the other program started";
+    const bool opened = game.waitForSceneChange("StudioSplashScreenScene", 30s);
+    EXPECT_TRUE(opened) << "the window opens; the game said:\n"
+                        << ::testing::PrintToString(game.process().stderrLines());
+
+    ::kill(other->pid(), SIGUSR1);
+    EXPECT_EQ(other->waitForExit(30s), 0) << ::testing::PrintToString(other->stdoutLines());
+    ASSERT_TRUE(other->waitForLineContaining("made ", 0s)) << "the other program's count";
+    std::cout << other->stdoutLines().back() << "\n";
+    ASSERT_TRUE(opened);
+
+    // The other program's windows went with it: the game's is the one of its title left.
+    ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(game, WideCentredX, WideCentredY));
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+    expectNoXErrorNorSanitizerReport(game.process());
+}
+
+// A server that cannot name a window's process: the game's window is known by its title and
+// size alone, and still moved.
+TEST(DisplayConnection, WithoutXResourceTheWindowIsStillPlaced)
+{
+    Game::Options options;
+    options.screen = WideScreen;
+    options.serverArguments = {"-extension", "X-Resource"};
+    Game game(options);
+    ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(game, WideCentredX, WideCentredY));
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
 }
 
 // The game cannot go on without its server, but it ends from its main thread, through SFML,

@@ -145,6 +145,22 @@ TEST(CommittedFont, HoldsToTheTrueTypeRules)
     EXPECT_EQ(glyphFor(file, subtable, 0xFFFF), 0u);
 }
 
+// Whole pixels and no smoothing at every size, as the outlines are drawn for: what a system's
+// font engine reads from the gasp table.
+TEST(CommittedFont, AsksForGridFittingAndNoSmoothingAtEverySize)
+{
+    constexpr unsigned GridFit = 0x0001, SymmetricGridFit = 0x0004; // and no smoothing, 0x0002 or 0x0008
+    const std::vector<std::uint8_t> bytes = committedFont();
+    const Reader file{bytes};
+    std::vector<std::string> tags;
+    const TableEntry gasp = tableDirectory(file, tags).at("gasp");
+    ASSERT_EQ(gasp.length, 8u) << "a version, a count and one range";
+    EXPECT_EQ(file.u16(gasp.offset), 1u) << "version";
+    ASSERT_EQ(file.u16(gasp.offset + 2), 1u) << "ranges";
+    EXPECT_EQ(file.u16(gasp.offset + 4), 0xFFFFu) << "the one range reaches the largest size";
+    EXPECT_EQ(file.u16(gasp.offset + 6), GridFit | SymmetricGridFit) << "flags";
+}
+
 // What the writer cannot write correctly it refuses, naming what it refuses.
 TEST(TrueTypeWriter, RefusesWhatItCannotWriteAndNamesIt)
 {
@@ -167,6 +183,35 @@ TEST(TrueTypeWriter, RefusesWhatItCannotWriteAndNamesIt)
          [](auto&, auto& glyphs) { glyphs[1].contours = {{{-20000, 0}, {20000, 0}, {20000, 100}}}; }, "U+0041"},
         {"a code outside Basic Latin", [](auto&, auto& glyphs) { glyphs[2].code = U'\u00E9'; }, "U+00E9"},
         {"a name outside ASCII", [](auto& font, auto&) { font.copyright = "\xC2\xA9 Nobody"; }, "Nobody"},
+        {"names longer than their table holds", [](auto& font, auto&) { font.copyright.resize(40000, 'c'); },
+         "the names take"},
+        {"more contours than 16 bits count",
+         [](auto&, auto& glyphs) { glyphs[1].contours.assign(32768, {{0, 0}}); }, "U+0041 has more than 32767 contours"},
+        {"more points than 16 bits count",
+         [](auto&, auto& glyphs) { glyphs[1].contours = {truetype::Contour(65536, {0, 0})}; },
+         "U+0041 has more than 65535 points"},
+        {"units per em beyond the format's", [](auto& font, auto&) { font.unitsPerEm = 20000; }, "units per em 20000"},
+        {"an ascender beyond 16 bits", [](auto& font, auto&) { font.ascender = 40000; }, "ascender 40000"},
+        {"a descender above the baseline", [](auto& font, auto&) { font.descender = 10; }, "descender 10"},
+        {"a cap height below the baseline", [](auto& font, auto&) { font.capHeight = -640; }, "cap height -640"},
+        {"a stroke whose superscript offset passes 16 bits", [](auto& font, auto&) { font.strokeWidth = 11000; },
+         "stroke width 11000"},
+        {"a negative stroke width", [](auto& font, auto&) { font.strokeWidth = -128; }, "stroke width -128"},
+        // Each glyph's advance fits its 16 bits; what the glyphs give together does not.
+        {"an average advance beyond 16 bits",
+         [](auto&, auto& glyphs) {
+             for (Glyph& glyph : glyphs)
+                 glyph.advance = 40000;
+         },
+         "average advance 40000"},
+        {"a least right side bearing beyond 16 bits",
+         [](auto&, auto& glyphs) {
+             glyphs[0] = {0, 1, {}}; // no outline: counts in the average, not in the bearings
+             glyphs[1].advance = glyphs[2].advance = 40000;
+         },
+         "least right side bearing 39900"},
+        // Last: the writer once divided by it.
+        {"a stroke width of zero", [](auto& font, auto&) { font.strokeWidth = 0; }, "stroke width 0"},
     };
     for (const Case& c : cases)
     {

@@ -15,6 +15,11 @@ namespace
 // same glyphs always give the same bytes.
 constexpr std::int64_t FixedDate = 3850070400;
 
+// The superscript sits this many stroke widths above the baseline.
+constexpr int SuperscriptOffsetInStrokes = 3;
+
+constexpr long Int16Min = -32768, Int16Max = 32767, UInt16Max = 0xFFFF;
+
 // Big-endian table data, as every number in a TrueType file is stored.
 class Bytes
 {
@@ -147,6 +152,11 @@ Summary summarise(const std::vector<Glyph>& glyphs)
         s.maxContours = std::max(s.maxContours, static_cast<unsigned>(glyph.contours.size()));
     }
     s.averageAdvance = counted == 0 ? 0 : static_cast<int>(advances / counted);
+    if (s.all.empty()) // no glyph has an outline: nothing extends anywhere
+    {
+        s.all = {0, 0, 0, 0};
+        s.minLeftBearing = s.minRightBearing = s.maxExtent = 0;
+    }
     return s;
 }
 
@@ -267,7 +277,7 @@ Bytes os2(const FontInfo& info, const Summary& s)
     t.u16(5);   // normal width
     t.u16(0);   // installable, no restrictions
     const int half = info.unitsPerEm / 2;
-    for (const int value : {half, half, 0, info.strokeWidth, half, half, 0, 3 * info.strokeWidth})
+    for (const int value : {half, half, 0, info.strokeWidth, half, half, 0, SuperscriptOffsetInStrokes * info.strokeWidth})
         t.i16(value); // sub- and superscript size and offset
     t.i16(info.strokeWidth);                    // strike-out size
     t.i16(info.xHeight - info.strokeWidth);     // strike-out top
@@ -361,17 +371,22 @@ Bytes cmap(const std::vector<Glyph>& glyphs)
     return t;
 }
 
-Bytes name(const FontInfo& info)
+// By name ID: copyright, family, style, unique name, full name, version, PostScript name.
+std::vector<std::string> nameStrings(const FontInfo& info)
 {
     std::string postScriptName;
     for (const char c : info.family + "-" + info.style)
         if (c != ' ')
             postScriptName += c;
     const std::string fullName = info.family + " " + info.style;
-    // By name ID: copyright, family, style, unique name, full name, version, PostScript name.
-    const std::vector<std::string> strings = {
+    return {
         info.copyright, info.family, info.style, fullName + " " + info.version, fullName, info.version, postScriptName,
     };
+}
+
+Bytes name(const FontInfo& info)
+{
+    const std::vector<std::string> strings = nameStrings(info);
     Bytes t, text;
     t.u16(0);
     t.u16(static_cast<unsigned>(strings.size()));
@@ -437,7 +452,7 @@ std::string nameOf(std::size_t index, const Glyph& glyph)
 
 bool fitsInt16(long value)
 {
-    return value >= -32768 && value <= 32767;
+    return value >= Int16Min && value <= Int16Max;
 }
 
 // What the tables above cannot write correctly is refused here, before a byte is written.
@@ -456,8 +471,16 @@ void checkGlyphs(const std::vector<Glyph>& glyphs)
         if (i > 1 && glyph.code <= glyphs[i - 1].code)
             throw std::invalid_argument(name + (glyph.code == glyphs[i - 1].code ? " comes twice" : " comes after " +
                                                 nameOf(i - 1, glyphs[i - 1]) + ": codes must increase"));
-        if (glyph.advance < 0 || glyph.advance > 0xFFFF)
+        if (glyph.advance < 0 || glyph.advance > UInt16Max)
             throw std::invalid_argument(name + " has an advance outside 0 to 65535");
+        // The contours' count is a signed 16-bit number, the index of their last point an unsigned one.
+        if (glyph.contours.size() > static_cast<std::size_t>(Int16Max))
+            throw std::invalid_argument(name + " has more than 32767 contours");
+        std::size_t points = 0;
+        for (const Contour& contour : glyph.contours)
+            points += contour.size();
+        if (points > static_cast<std::size_t>(UInt16Max))
+            throw std::invalid_argument(name + " has more than 65535 points");
         Point previous{0, 0};
         for (const Contour& contour : glyph.contours)
         {
@@ -477,13 +500,65 @@ void checkGlyphs(const std::vector<Glyph>& glyphs)
     }
 }
 
-// The name table is written as UTF-16 from single bytes: ASCII only.
+// The name table is written as UTF-16 from single bytes: ASCII only; its strings' lengths and
+// places, in bytes, are 16-bit numbers.
 void checkNames(const FontInfo& info)
 {
     for (const std::string& text : {info.family, info.style, info.version, info.copyright})
         for (const char c : text)
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
                 throw std::invalid_argument("the name \"" + text + "\" is not printable ASCII");
+    std::size_t characters = 0;
+    for (const std::string& text : nameStrings(info))
+        characters += text.size();
+    if (2 * characters > static_cast<std::size_t>(UInt16Max))
+        throw std::invalid_argument("the names take " + std::to_string(2 * characters) +
+                                    " bytes, more than the name table's 65535");
+}
+
+// The font's own numbers, each within the field the tables write it to (and head's units per em
+// within what the format allows): the stroke width sets the underline, the strike-out, the
+// superscript's offset and the smallest readable size, so it must be positive.
+void checkInfo(const FontInfo& info)
+{
+    struct Field
+    {
+        const char* name;
+        long value, lowest, highest;
+    };
+    const Field fields[] = {
+        {"units per em", info.unitsPerEm, 16, 16384},
+        {"ascender", info.ascender, 0, Int16Max},
+        {"descender", info.descender, Int16Min, 0},
+        {"x-height", info.xHeight, 0, Int16Max},
+        {"cap height", info.capHeight, 0, Int16Max},
+        {"stroke width", info.strokeWidth, 1, Int16Max / SuperscriptOffsetInStrokes},
+    };
+    for (const Field& field : fields)
+        if (field.value < field.lowest || field.value > field.highest)
+            throw std::invalid_argument(std::string("the ") + field.name + " " + std::to_string(field.value) +
+                                        " is outside " + std::to_string(field.lowest) + " to " +
+                                        std::to_string(field.highest));
+}
+
+// What the glyphs give as a whole for the signed 16-bit fields of hhea and OS/2: glyphs that
+// each fit can still give a metric that does not, from an advance beyond 32767. (The least left
+// bearing and the greatest extent are coordinates, which fit.)
+void checkSummary(const Summary& s)
+{
+    struct Metric
+    {
+        const char* name;
+        long value;
+    };
+    const Metric metrics[] = {
+        {"average advance", s.averageAdvance},
+        {"least right side bearing", s.minRightBearing},
+    };
+    for (const Metric& metric : metrics)
+        if (!fitsInt16(metric.value))
+            throw std::invalid_argument(std::string("the glyphs' ") + metric.name + " " +
+                                        std::to_string(metric.value) + " is outside the 16-bit range");
 }
 } // namespace
 
@@ -491,7 +566,9 @@ std::vector<std::uint8_t> write(const FontInfo& info, const std::vector<Glyph>& 
 {
     checkGlyphs(glyphs);
     checkNames(info);
+    checkInfo(info);
     const Summary summary = summarise(glyphs);
+    checkSummary(summary);
 
     Bytes glyf, loca;
     for (std::size_t i = 0; i < glyphs.size(); ++i)

@@ -41,8 +41,11 @@ struct FontInfo
 
 // The file's bytes. glyphs[0] is .notdef; the rest in increasing code, all in Basic Latin
 // (U+0000 to U+007F), each contour with at least one point, every coordinate and every move
-// from one point to the next within 16 bits; the names in printable ASCII. Anything else
-// throws std::invalid_argument naming the glyph or the name, as it would not be written right.
+// from one point to the next within 16 bits, at most 32767 contours and 65535 points a glyph;
+// the names in printable ASCII; FontInfo's numbers within their fields (a positive stroke
+// width), and the metrics the glyphs give as a whole (average advance, least bearings,
+// greatest extent) within 16 bits. Anything else throws std::invalid_argument naming the
+// glyph, the name or the number, as it would not be written right.
 std::vector<std::uint8_t> write(const FontInfo& info, const std::vector<Glyph>& glyphs);
 
 } // namespace truetype
