@@ -329,6 +329,104 @@ CommandResult run(const std::vector<std::string>& argv, const std::map<std::stri
     return result;
 }
 
+// ---------------------------------------------------------------- screens
+
+namespace
+{
+bool isBlack(sf::Color c)
+{
+    return c.r < 8 && c.g < 8 && c.b < 8;
+}
+
+bool isWhite(sf::Color c)
+{
+    return c.r > 240 && c.g > 240 && c.b > 240;
+}
+
+bool near(sf::Color c, sf::Color wanted)
+{
+    const auto close = [](int a, int b) { return a > b - 24 && a < b + 24; };
+    return close(c.r, wanted.r) && close(c.g, wanted.g) && close(c.b, wanted.b);
+}
+
+sf::Color pixel(const sf::Image& shot, int x, int y)
+{
+    const sf::Vector2u size = shot.getSize();
+    if (x < 0 || y < 0 || static_cast<unsigned>(x) >= size.x || static_cast<unsigned>(y) >= size.y)
+        return sf::Color::Black;
+    return shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+}
+
+// White pixels in the middle of a button (40 x 20 around the spot pressed), inside its
+// rectangle whether or not the font gives the caption its size.
+int whiteInMiddleOf(const sf::Image& shot, Spot button)
+{
+    int count = 0;
+    for (int y = button.y - 10; y < button.y + 10; ++y)
+        for (int x = button.x - 20; x < button.x + 20; ++x)
+            count += isWhite(pixel(shot, x, y)) ? 1 : 0;
+    return count;
+}
+
+// A lit button is white all over but for its black letters.
+bool isLit(const sf::Image& shot, Spot button)
+{
+    return whiteInMiddleOf(shot, button) > 40 * 20 / 2;
+}
+
+constexpr Spot MenuButtons[] = {TutorialButton, PlayButton, QuitButton};
+
+bool splashShows(const sf::Image& shot)
+{
+    // The logo fades in at the centre; every other screen fills the bottom corner.
+    return !isBlack(pixel(shot, 202, 360)) && isBlack(pixel(shot, 10, 700));
+}
+
+bool menuShows(const sf::Image& shot)
+{
+    // The backdrop's night sky beside the buttons: dark, and blue well over red and green
+    // (a drive's road there is grey).
+    const sf::Color sky = pixel(shot, 60, 300);
+    const bool nightSky = sky.b > 40 && sky.b < 120 && sky.b > sky.r + 20 && sky.b > sky.g + 20;
+    bool allCaptions = true, anyLit = false;
+    for (const Spot button : MenuButtons)
+    {
+        allCaptions = allCaptions && whiteInMiddleOf(shot, button) > 20;
+        anyLit = anyLit || isLit(shot, button);
+    }
+    return nightSky || allCaptions || anyLit;
+}
+
+bool driveShows(const sf::Image& shot)
+{
+    // The road's grey left of the first lane; the blue car on its row, wherever it steered;
+    // the frame of the fuel gauge, which the tutorial shows after its first lesson.
+    const sf::Color road = pixel(shot, 60, 300);
+    const bool grey = road.r > 50 && road.r < 110 && near(road, sf::Color(road.r, road.r, road.r));
+    bool car = false;
+    for (int x = 32; x <= 373 && !car; ++x)
+    {
+        const sf::Color c = pixel(shot, x, 360);
+        car = c.b > 150 && c.b > c.r + 80 && c.b > c.g + 60;
+    }
+    const bool fuelGauge = near(pixel(shot, 6, 600), sf::Color(175, 198, 151));
+    return grey || car || fuelGauge;
+}
+
+bool endShows(const sf::Image& shot)
+{
+    const sf::Color c = pixel(shot, 10, 700);
+    const bool brick = c.r > c.g + 20 && c.r > c.b + 20;
+    return brick || isWhite(c);
+}
+} // namespace
+
+const Screen SplashScreen{"StudioSplashScreenScene", splashShows};
+const Screen MenuScreen{"MainMenu", menuShows};
+const Screen TutorialScreen{"DebugLevelScene", driveShows};
+const Screen LevelOneScreen{"LevelOne", driveShows};
+const Screen EndOfDriveScreen{"TutorialOverScene", endShows};
+
 // ---------------------------------------------------------------- Game
 
 Game::Game() : Game(Options{}) {}
@@ -412,6 +510,26 @@ bool Game::waitForNextSceneChange(const std::string& sceneName, Duration timeout
     return waitForNextLine("Changing scene to " + sceneName, timeout);
 }
 
+bool Game::waitForScreen(const Screen& screen, Duration timeout)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!waitForNextSceneChange(screen.scene, timeout))
+        return false;
+    const auto spent = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
+    return waitForScreenshot(screen.shows, std::max(Duration{0}, timeout - spent / slowdown));
+}
+
+bool Game::waitForScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
+    do
+    {
+        if (test(screenshot()))
+            return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 std::vector<std::string> Game::xdotool(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "/usr/bin/xdotool");
@@ -433,7 +551,7 @@ std::optional<WindowInfo> Game::window(Duration timeout)
         return std::nullopt;
     while (std::chrono::steady_clock::now() < deadline)
     {
-        const auto ids = xdotool({"search", "--name", "^SFML Game$"});
+        const auto ids = xdotool({"search", "--name", "^" + WindowTitle + "$"});
         if (!ids.empty())
         {
             WindowInfo info;
@@ -483,12 +601,28 @@ void Game::key(const std::string& keyName)
     xdotool({"key", keyName});
 }
 
-void Game::press(Spot button, Duration rest)
+bool Game::hover(Spot button, Duration timeout)
 {
-    moveMouse(OffTheButtons.x, OffTheButtons.y); // so that the move onto the button is a real one
-    moveMouse(button.x, button.y);
-    std::this_thread::sleep_for(slower(rest));
+    moveMouse(OffTheButtons.x, OffTheButtons.y);
+    // A move that comes before the scene has taken over is lost with the scene before it, so
+    // the pointer moves again, a pixel to and fro on the button, until the button is lit.
+    int step = 0;
+    return waitForScreenshot(
+        [&](const sf::Image& shot) {
+            if (isLit(shot, button))
+                return true;
+            moveMouse(button.x + step++ % 2, button.y);
+            return false;
+        },
+        timeout);
+}
+
+bool Game::press(Spot button, Duration timeout)
+{
+    if (!hover(button, timeout))
+        return false;
     click();
+    return true;
 }
 
 void Game::requestClose()
@@ -511,11 +645,11 @@ bool Game::cursorShown()
 
 bool Game::skipSplashToMenu(Duration timeout)
 {
-    if (!waitForNextSceneChange("StudioSplashScreenScene", timeout) || !window(timeout))
+    if (!waitForScreen(SplashScreen, timeout))
         return false;
-    moveMouse(202, 600);
+    moveMouse(OffTheButtons.x, OffTheButtons.y);
     key("space");
-    return waitForNextSceneChange("MainMenu", timeout);
+    return waitForScreen(MenuScreen, timeout);
 }
 
 sf::Image Game::screenshot()

@@ -127,6 +127,25 @@ constexpr Spot QuitButton{202, 338};
 constexpr Spot ReturnButton{202, 374};
 constexpr Spot OffTheButtons{20, 650};
 
+// The title the game gives its window, by which the tests find it.
+inline const std::string WindowTitle = FUELRUN_WINDOW_TITLE;
+
+// A screen of the game: the scene that draws it, and what a screenshot of the window shows
+// once that scene has taken over. From the first frame that shows it, the scene is the one
+// that takes keys and clicks; its "Changing scene to" line alone comes a frame earlier, with
+// the request. Each rule holds with the game's own pictures and, where the screen still has
+// something to show, with a picture missing too.
+struct Screen
+{
+    const char* scene;
+    bool (*shows)(const sf::Image& window);
+};
+extern const Screen SplashScreen;     // the studio's logo on black
+extern const Screen MenuScreen;       // the night sky; or its captions; or a button lit under the pointer
+extern const Screen TutorialScreen;   // the drives: the road; or the car; or the fuel gauge
+extern const Screen LevelOneScreen;
+extern const Screen EndOfDriveScreen; // the brick wall, or plain white without its picture
+
 struct WindowInfo
 {
     std::string id;
@@ -175,6 +194,10 @@ public:
     // checking that things happen in order.
     bool waitForNextLine(const std::string& line, Duration timeout = 10s);
     bool waitForNextSceneChange(const std::string& sceneName, Duration timeout = 10s);
+    // The one wait before a key or a click: the screen's next "Changing scene to" line (as
+    // waitForNextSceneChange), then screenshots until one shows the screen. False if either
+    // does not come within `timeout`.
+    bool waitForScreen(const Screen& screen, Duration timeout = 10s);
     std::size_t lineCount() const { return game->stdoutLineCount(); }
     std::vector<std::string> lines() const { return game->stdoutLines(); }
 
@@ -189,9 +212,11 @@ public:
     void mouseDown(int button = 1);
     void mouseUp(int button = 1);
     void key(const std::string& keyName);
-    // Presses a button as a player does: the pointer comes onto it from off the buttons and
-    // rests there while a frame takes in the move, then clicks.
-    void press(Spot button, Duration rest = 150ms);
+    // Moves the pointer onto a button of the screen showing now until the button is lit, which
+    // says that the scene has taken in the move; false if it is not lit within `timeout`.
+    bool hover(Spot button, Duration timeout = 10s);
+    // Presses a button as a player does: hovers it, then clicks.
+    bool press(Spot button, Duration timeout = 10s);
     void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
 
     // Ends the game's X server now, as when it crashes.
@@ -212,6 +237,8 @@ public:
     // Waits until the pixel at (x, y) satisfies `test`, taking screenshots.
     template <typename Test>
     bool waitForPixel(int x, int y, Test test, Duration timeout = 10s);
+    // Waits until a screenshot satisfies `test`.
+    bool waitForScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout = 10s);
 
     std::optional<int> waitForExit(Duration timeout = 10s) { return game->waitForExit(slower(timeout)); }
 
@@ -234,16 +261,12 @@ private:
 template <typename Test>
 bool Game::waitForPixel(int x, int y, Test test, Duration timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        const sf::Image shot = screenshot();
-        if (shot.getSize().x > static_cast<unsigned>(x) && shot.getSize().y > static_cast<unsigned>(y) &&
-            test(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))))
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return waitForScreenshot(
+        [&](const sf::Image& shot) {
+            return shot.getSize().x > static_cast<unsigned>(x) && shot.getSize().y > static_cast<unsigned>(y) &&
+                   test(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)));
+        },
+        timeout);
 }
 
 } // namespace e2e

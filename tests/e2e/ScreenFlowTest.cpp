@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace e2e;
@@ -33,10 +32,6 @@ bool isDark(sf::Color c)
 {
     return c.r < 60 && c.g < 60 && c.b < 60;
 }
-bool isBlack(sf::Color c)
-{
-    return c.r < 8 && c.g < 8 && c.b < 8;
-}
 
 template <typename Test>
 int countIn(const sf::Image& shot, Area area, Test test)
@@ -48,40 +43,17 @@ int countIn(const sf::Image& shot, Area area, Test test)
     return count;
 }
 
-// The bottom of the menu shows the backdrop's grass and road, never black.
-bool menuShown(Game& game)
+// What shows on screen now, without waiting for a scene's line.
+bool shows(Game& game, const Screen& screen, Duration timeout = 10s)
 {
-    return game.waitForPixel(10, 700, [](sf::Color c) { return !isBlack(c) && c.g > c.r; });
-}
-
-// The end screen is a brick wall all over.
-bool wallShown(Game& game, Duration timeout = 10s)
-{
-    return game.waitForPixel(10, 700, [](sf::Color c) { return c.r > c.g + 20 && c.r > c.b + 20; }, timeout);
-}
-
-// The splash runs once its logo shows in the middle of the window.
-bool splashShown(Game& game)
-{
-    return game.waitForPixel(202, 360, [](sf::Color c) { return !isBlack(c); });
-}
-
-void hover(Game& game, Spot spot)
-{
-    game.moveMouse(OffTheButtons.x, OffTheButtons.y); // a real move even if the pointer was there already
-    game.moveMouse(spot.x, spot.y);
+    return game.waitForScreenshot(screen.shows, timeout);
 }
 
 // Starts the game and skips the splash with a key; the pointer rests in the window,
 // which gives it the keyboard.
 void reachMenu(Game& game)
 {
-    ASSERT_TRUE(game.window());
-    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
-    ASSERT_TRUE(splashShown(game));
-    game.key("space");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-    ASSERT_TRUE(menuShown(game));
+    ASSERT_TRUE(game.skipSplashToMenu());
 }
 
 std::size_t countLines(Game& game, const std::string& line)
@@ -92,15 +64,17 @@ std::size_t countLines(Game& game, const std::string& line)
 
 // Starts a level from its menu button. A build without the level answers the request with
 // "Scene not found?" on the very next line, and stays on the menu.
-void startLevel(Game& game, Spot button, const std::string& scene)
+void startLevel(Game& game, Spot button, const Screen& level)
 {
+    const std::string scene = level.scene;
     const std::size_t from = game.lineCount();
-    game.press(button);
+    ASSERT_TRUE(game.press(button));
     const auto requested = game.process().waitForLine("Changing scene to " + scene, 10s, from);
     ASSERT_TRUE(requested) << "the button requests " << scene;
     const auto next = game.process().waitForMatch([](const std::string&) { return true; }, 2s, *requested + 1);
     const bool notFound = next && game.lines()[*next] == "Scene not found?";
     ASSERT_FALSE(notFound) << "the game has no \"" << scene << "\"";
+    ASSERT_TRUE(game.waitForScreen(level));
 }
 } // namespace
 
@@ -109,13 +83,12 @@ TEST(ScreenFlow, SplashHandsOverToTheMenuByItselfAfterItsFade)
     Game game;
     ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
     const auto requested = Clock::now();
-    ASSERT_TRUE(game.window());
-    EXPECT_TRUE(splashShown(game)) << "the logo fades in";
+    EXPECT_TRUE(shows(game, SplashScreen)) << "the logo fades in";
 
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 20s));
     const auto seconds = std::chrono::duration<double>(Clock::now() - requested).count();
     EXPECT_GT(seconds, 5.0) << "2.5 s in and 2.5 s out before the menu";
-    EXPECT_TRUE(menuShown(game));
+    EXPECT_TRUE(shows(game, MenuScreen));
     EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 1u);
 
     game.requestClose();
@@ -125,20 +98,20 @@ TEST(ScreenFlow, SplashHandsOverToTheMenuByItselfAfterItsFade)
 TEST(ScreenFlow, AKeySkipsTheSplashAtOnceAClickDoesNot)
 {
     Game game;
-    ASSERT_TRUE(game.window());
+    ASSERT_TRUE(game.waitForScreen(SplashScreen));
     game.moveMouse(202, 500);
 
     // Click at once: the fade runs 5 s, so the second after the click is well inside it
     // even on a busy machine.
     game.click();
     EXPECT_FALSE(game.waitForLine("Changing scene to MainMenu", 1s)) << "a click does not skip";
-    ASSERT_TRUE(splashShown(game));
+    ASSERT_TRUE(shows(game, SplashScreen));
 
     const auto pressed = Clock::now();
     game.key("space");
     ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 3s));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 2.0) << "the key acts at once";
-    EXPECT_TRUE(menuShown(game));
+    EXPECT_TRUE(shows(game, MenuScreen));
 
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
@@ -147,11 +120,10 @@ TEST(ScreenFlow, AKeySkipsTheSplashAtOnceAClickDoesNot)
 TEST(ScreenFlow, EscapeOnTheSplashReturnsToTheMenu)
 {
     Game game;
-    ASSERT_TRUE(game.window());
+    ASSERT_TRUE(game.waitForScreen(SplashScreen));
     game.moveMouse(OffTheButtons.x, OffTheButtons.y);
-    ASSERT_TRUE(splashShown(game));
     game.key("Escape");
-    ASSERT_TRUE(menuShown(game));
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
     // The frame loop's Escape rule and the splash's own key rule both ask; one menu is built.
     EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 2u);
     game.requestClose();
@@ -168,7 +140,7 @@ TEST(ScreenFlow, HoveringPlayTurnsOnlyThatButtonWhiteWithBlackText)
     const sf::Image before = game.screenshot();
     EXPECT_LT(countIn(before, play, isWhite), half) << "not lit before the pointer comes";
 
-    hover(game, PlayButton);
+    ASSERT_TRUE(game.hover(PlayButton));
     const Spot playMargin{PlayButton.x - 44, PlayButton.y}; // left of the caption, inside the rectangle
     ASSERT_TRUE(game.waitForPixel(playMargin.x, playMargin.y, isWhite));
     const sf::Image lit = game.screenshot();
@@ -177,7 +149,7 @@ TEST(ScreenFlow, HoveringPlayTurnsOnlyThatButtonWhiteWithBlackText)
     for (const Spot other : {TutorialButton, QuitButton})
         EXPECT_LT(countIn(lit, middleOf(other), isWhite), half) << "the other buttons stay dark";
 
-    hover(game, OffTheButtons);
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     EXPECT_TRUE(game.waitForPixel(playMargin.x, playMargin.y, [](sf::Color c) { return !isWhite(c); }))
         << "moving off restores it";
 
@@ -189,7 +161,7 @@ struct LevelCase
 {
     const char* caption;
     Spot button;
-    const char* scene;
+    const Screen& level;
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out)
@@ -206,20 +178,18 @@ TEST_P(MenuStartsLevel, AndEscapeThereReturnsToTheMenu)
     const LevelCase& c = GetParam();
     Game game;
     reachMenu(game);
-    ASSERT_NO_FATAL_FAILURE(startLevel(game, c.button, c.scene));
-    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(startLevel(game, c.button, c.level));
     const std::size_t requests = countLines(game, "Changing scene to MainMenu");
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-    EXPECT_TRUE(menuShown(game));
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
     EXPECT_GT(countLines(game, "Changing scene to MainMenu"), requests);
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenFlow, MenuStartsLevel,
-                         ::testing::Values(LevelCase{"Tutorial", TutorialButton, "DebugLevelScene"},
-                                           LevelCase{"Play", PlayButton, "LevelOne"}),
+                         ::testing::Values(LevelCase{"Tutorial", TutorialButton, TutorialScreen},
+                                           LevelCase{"Play", PlayButton, LevelOneScreen}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.caption); });
 
 // A way to leave a screen: one of its buttons, or Escape.
@@ -249,7 +219,7 @@ TEST_P(LeavingFromTheMenu, EndsTheGameWithStatusZero)
     reachMenu(game);
     const std::size_t menuRequests = countLines(game, "Changing scene to MainMenu");
     if (GetParam().byButton)
-        game.press(QuitButton);
+        ASSERT_TRUE(game.press(QuitButton));
     else
         game.key("Escape");
     EXPECT_EQ(game.waitForExit(), 0);
@@ -268,26 +238,24 @@ TEST_P(EndScreen, FollowsAFinishedDriveAndLeadsBackToTheMenu)
 {
     Game game;
     reachMenu(game);
-    ASSERT_NO_FATAL_FAILURE(startLevel(game, PlayButton, "LevelOne"));
+    ASSERT_NO_FATAL_FAILURE(startLevel(game, PlayButton, LevelOneScreen));
 
-    ASSERT_TRUE(game.waitForNextSceneChange("TutorialOverScene", 180s)) << "the drive ends";
-    ASSERT_TRUE(wallShown(game));
+    ASSERT_TRUE(game.waitForScreen(EndOfDriveScreen, 180s)) << "the drive ends";
     const sf::Image end = game.screenshot();
     EXPECT_GT(countIn(end, Area{100, 140, 205, 80}, isWhite), 100) << "\"Tutorial\\nComplete!\" in white";
 
     if (GetParam().byButton)
     {
-        game.press(ReturnButton);
-        ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+        ASSERT_TRUE(game.press(ReturnButton));
+        ASSERT_TRUE(game.waitForScreen(MenuScreen));
     }
     else
     {
         game.key("Escape");
-        ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+        ASSERT_TRUE(game.waitForScreen(MenuScreen));
         // The frame loop's Escape rule and the screen's own both ask.
         EXPECT_TRUE(game.waitForNextSceneChange("MainMenu", 2s));
     }
-    EXPECT_TRUE(menuShown(game));
 
     game.key("Escape");
     EXPECT_EQ(game.waitForExit(), 0);

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 405, 720, 0, 0, 0);
-    XStoreName(display, window, vanish ? "SFML Game" : "Another program");
+    XStoreName(display, window, vanish ? FUELRUN_WINDOW_TITLE : "Another program");
     if (vanish)
         XDestroyWindow(display, window);
     XSync(display, False);

@@ -1,4 +1,4 @@
-/* Asks the window titled "SFML Game" to close, the way a window manager does:
+/* Asks the game's window (by its title) to close, the way a window manager does:
  * a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. xdotool cannot send it.
  * Usage: wm-close [title]   (DISPLAY from the environment) */
 #include <X11/Xatom.h>
@@ -31,7 +31,7 @@ static Window findByName(Display* display, Window root, const char* title)
 
 int main(int argc, char** argv)
 {
-    const char* title = argc > 1 ? argv[1] : "SFML Game";
+    const char* title = argc > 1 ? argv[1] : FUELRUN_WINDOW_TITLE;
     Display* display = XOpenDisplay(NULL);
     if (!display)
     {
