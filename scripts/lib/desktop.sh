@@ -128,10 +128,11 @@ inside() {
   export XAUTHORITY
   XAUTHORITY=$(xwayland_authority)
   [ -n "$XAUTHORITY" ] || unset XAUTHORITY
-  if [ "$name" = sway ]; then
-    # Its Xwayland admits only its own user: the tests' programs are root's.
-    until_ok "$compositor" as_unprivileged env DISPLAY="$display" xhost "+si:localuser:$(id -un)"
-  fi
+  # The tests' own X clients (xdotool, import) come in as the user who runs the tests, without
+  # the compositor's authority file; sway's Xwayland admits only sway's user otherwise.
+  local admit=(env DISPLAY="$display" xhost "+si:localuser:$(id -un)")
+  if [ "$name" = sway ]; then admit=(as_unprivileged "${admit[@]}"); fi
+  until_ok "$compositor" "${admit[@]}"
   until_ok "$compositor" has_window_manager "$display"
   if [ "$name" = mutter ]; then mutter_keyboard "$state"; fi
   printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\nXDG_RUNTIME_DIR=%s\nDBUS_SESSION_BUS_ADDRESS=%s\n' \
@@ -176,8 +177,10 @@ key() {
     mutter)
       echo "$key" >"$state/keys"
       read -r _ <"$state/keys-sent" ;;
-    sway) as_unprivileged wtype -k "$key" ;;
-    labwc) wtype -k "$key" ;;
+    # Xwayland spends the first key of a new virtual keyboard (wtype makes one each time) on
+    # taking in its keymap: a Shift goes first, which the game ignores.
+    sway) as_unprivileged wtype -k Shift_L -k "$key" ;;
+    labwc) wtype -k Shift_L -k "$key" ;;
     *) xdotool key "$key" ;;
   esac
 }
