@@ -87,7 +87,7 @@ inside() {
   state=$(realpath "$state")
   export HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime"
   export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-  rm -rf "$HOME" "$XDG_RUNTIME_DIR"
+  rm -rf "$HOME" "$XDG_RUNTIME_DIR" "$state/env"
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY
@@ -134,7 +134,7 @@ inside() {
   if [ "$name" = sway ]; then admit=(as_unprivileged "${admit[@]}"); fi
   until_ok "$compositor" "${admit[@]}"
   until_ok "$compositor" has_window_manager "$display"
-  if [ "$name" = mutter ]; then mutter_keyboard "$state"; fi
+  if [ "$name" = mutter ]; then mutter_keyboard; fi
   printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\nXDG_RUNTIME_DIR=%s\nDBUS_SESSION_BUS_ADDRESS=%s\n' \
     "$display" "${XAUTHORITY:-}" "$WAYLAND_DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS" >"$state/env"
   echo "ready $display"
@@ -143,11 +143,10 @@ inside() {
 
 # mutter's remote-desktop session, which gives the desktop a virtual keyboard: one for the
 # desktop's life, as mutter drops the keys of a session that ends as soon as it has sent them.
-# It takes key names from the pipe STATE/keys and answers each on STATE/keys-sent once sent.
+# It takes key names from the pipe keys in its runtime folder and answers each on keys-sent.
 mutter_keyboard() {
-  local state=$1
-  mkfifo "$state/keys" "$state/keys-sent"
-  /usr/bin/python3 - "$state/keys" "$state/keys-sent" <<'EOF' &
+  mkfifo "$XDG_RUNTIME_DIR/keys" "$XDG_RUNTIME_DIR/keys-sent"
+  /usr/bin/python3 - "$XDG_RUNTIME_DIR/keys" "$XDG_RUNTIME_DIR/keys-sent" <<'EOF' &
 import sys
 from gi.repository import Gio, GLib
 keysyms = {"Escape": 0xff1b, "Return": 0xff0d, "space": 0x20}
@@ -175,8 +174,8 @@ key() {
   set +a
   case "$name" in
     mutter)
-      echo "$key" >"$state/keys"
-      read -r _ <"$state/keys-sent" ;;
+      echo "$key" >"$XDG_RUNTIME_DIR/keys"
+      read -r _ <"$XDG_RUNTIME_DIR/keys-sent" ;;
     # Xwayland spends the first key of a new virtual keyboard (wtype makes one each time) on
     # taking in its keymap: a Shift goes first, which the game ignores.
     sway) as_unprivileged wtype -k Shift_L -k "$key" ;;
