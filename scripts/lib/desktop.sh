@@ -60,12 +60,24 @@ own_x_display() {
     <(echo "$inodes") /proc/net/unix | sort -n | awk 'NR == 1 { print ":" $1; found = 1 } END { exit !found }'
 }
 
-# The authority file the compositor gave its Xwayland (mutter's and KWin's), if any.
+# The authority file the compositor gave its Xwayland (mutter's), if any.
 xwayland_authority() {
   local pid
   for pid in $(pgrep -x Xwayland); do
     tr '\0' '\n' <"/proc/$pid/cmdline" | awk 'previous == "-auth" { print; exit } { previous = $0 }'
   done
+}
+
+# Lets the user who runs this in on DISPLAY, with the authority file of its Xwayland once it runs
+# (mutter starts it, with one, a moment after its socket; labwc only on the first connection).
+admit_tests() {
+  local name=$1 display=$2 admit
+  XAUTHORITY=$(xwayland_authority)
+  if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
+  if [ "$name" = mutter ] && [ -z "${XAUTHORITY:-}" ]; then return 1; fi
+  admit=(env DISPLAY="$display" xhost "+si:localuser:$(id -un)")
+  if [ "$name" = sway ]; then admit=(as_unprivileged "${admit[@]}"); fi
+  "${admit[@]}"
 }
 
 has_window_manager() {
@@ -125,14 +137,9 @@ inside() {
   fi
   until_ok "$compositor" own_x_display
   display=$(own_x_display)
-  export XAUTHORITY
-  XAUTHORITY=$(xwayland_authority)
-  [ -n "$XAUTHORITY" ] || unset XAUTHORITY
   # The tests' own X clients (xdotool, import) come in as the user who runs the tests, without
   # the compositor's authority file; sway's Xwayland admits only sway's user otherwise.
-  local admit=(env DISPLAY="$display" xhost "+si:localuser:$(id -un)")
-  if [ "$name" = sway ]; then admit=(as_unprivileged "${admit[@]}"); fi
-  until_ok "$compositor" "${admit[@]}"
+  until_ok "$compositor" admit_tests "$name" "$display"
   until_ok "$compositor" has_window_manager "$display"
   if [ "$name" = mutter ]; then mutter_keyboard; fi
   printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\nXDG_RUNTIME_DIR=%s\nDBUS_SESSION_BUS_ADDRESS=%s\n' \
