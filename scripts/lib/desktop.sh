@@ -100,6 +100,12 @@ inside() {
   export HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime"
   export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
   rm -rf "$HOME" "$XDG_RUNTIME_DIR" "$state/env"
+  # A /tmp of the desktop's own, in its mount namespace: its Xwayland's lock file and socket file
+  # go there, away from the machine's other X servers and the lock files they leave, which sway,
+  # not being root, could neither check nor clear. Clients reach the server through its abstract
+  # socket, which is the machine's (its network namespace): the display number stays unique.
+  mount -t tmpfs -o mode=1777 tmpfs /tmp
+  mkdir -m 1777 /tmp/.X11-unix
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY
