@@ -104,8 +104,11 @@ inside() {
   # go there, away from the machine's other X servers and the lock files they leave, which sway,
   # not being root, could neither check nor clear. Clients reach the server through its abstract
   # socket, which is the machine's (its network namespace): the display number stays unique.
-  mount -t tmpfs -o mode=1777 tmpfs /tmp
-  mkdir -m 1777 /tmp/.X11-unix
+  # Not when STATE itself is under /tmp, which the new one would hide.
+  case "$state/" in
+    /tmp/*) ;;
+    *) mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix ;;
+  esac
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY
@@ -156,13 +159,14 @@ inside() {
 
 # mutter's remote-desktop session, which gives the desktop a virtual keyboard: one for the
 # desktop's life, as mutter drops the keys of a session that ends as soon as it has sent them.
-# It takes key names from the pipe keys in its runtime folder and answers each on keys-sent.
+# It takes key names from the pipe keys in its runtime folder and answers on keys-sent once
+# they are sent.
 mutter_keyboard() {
   mkfifo "$XDG_RUNTIME_DIR/keys" "$XDG_RUNTIME_DIR/keys-sent"
   /usr/bin/python3 - "$XDG_RUNTIME_DIR/keys" "$XDG_RUNTIME_DIR/keys-sent" <<'EOF' &
 import sys
 from gi.repository import Gio, GLib
-keysyms = {"Escape": 0xff1b, "Return": 0xff0d, "space": 0x20}
+keysyms = {"Escape": 0xff1b, "Return": 0xff0d, "space": 0x20, "Shift_L": 0xffe1}
 bus = Gio.bus_get_sync(Gio.BusType.SESSION)
 def call(path, interface, method, arguments=None):
     return bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, "org.gnome.Mutter.RemoteDesktop" + interface,
@@ -171,11 +175,12 @@ session = call("/org/gnome/Mutter/RemoteDesktop", "", "CreateSession").unpack()[
 call(session, ".Session", "Start")
 while True:
     with open(sys.argv[1]) as keys:
-        for name in keys.read().split():
-            for pressed in (True, False):
-                call(session, ".Session", "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysyms[name], pressed)))
-            with open(sys.argv[2], "w") as sent:
-                sent.write(name + "\n")
+        names = keys.read().split()
+    for name in names:
+        for pressed in (True, False):
+            call(session, ".Session", "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysyms[name], pressed)))
+    with open(sys.argv[2], "w") as sent:
+        sent.write(" ".join(names) + "\n")
 EOF
 }
 
@@ -187,7 +192,8 @@ key() {
   set +a
   case "$name" in
     mutter)
-      echo "$key" >"$XDG_RUNTIME_DIR/keys"
+      # As with wtype below: Xwayland can spend the first key of the session on its keymap.
+      echo "Shift_L $key" >"$XDG_RUNTIME_DIR/keys"
       read -r _ <"$XDG_RUNTIME_DIR/keys-sent" ;;
     # Xwayland spends the first key of a new virtual keyboard (wtype makes one each time) on
     # taking in its keymap: a Shift goes first, which the game ignores.
