@@ -111,25 +111,39 @@ bool anyLineContains(const std::vector<std::string>& lines, const std::string& p
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-// Splash, menu, the tutorial, the menu, level one, the menu, and out through Escape.
-void playTheScreens(Game& game)
+// From the start to the menu: a key skips the splash once its logo shows; without the logo
+// there is nothing to see, and the splash hands over by itself after its 5 s fade.
+void reachMenu(Game& game, const BadAsset& bad)
 {
-    ASSERT_TRUE(game.skipSplashToMenu());
+    const bool logo = bad.damage != Damage::WholeFolderMissing && bad.file != "StudioLogo.png";
+    if (logo)
+    {
+        ASSERT_TRUE(game.waitForScreen(SplashScreen));
+        game.moveMouse(OffTheButtons.x, OffTheButtons.y);
+        game.key("space");
+    }
+    // Whatever is damaged; with no font the buttons shrink to 48 x 32, still around their centres.
+    ASSERT_TRUE(game.waitForMenuWithoutPictures(20s));
+}
 
-    // With no font the buttons shrink to 48 x 32, still around their centres.
-    game.press(TutorialButton);
-    ASSERT_TRUE(game.waitForNextSceneChange("DebugLevelScene"));
-    std::this_thread::sleep_for(700ms);
+// A drive without a picture of the road nor the car shows the tutorial's fuel gauge only
+// after its first lesson, some 9 s in.
+constexpr Duration DriveWithoutPictures = 30s;
+
+// Splash, menu, the tutorial, the menu, level one, the menu, and out through Escape.
+void playTheScreens(Game& game, const BadAsset& bad)
+{
+    ASSERT_NO_FATAL_FAILURE(reachMenu(game, bad));
+
+    ASSERT_TRUE(game.press(TutorialButton));
+    ASSERT_TRUE(game.waitForScreen(TutorialScreen, DriveWithoutPictures));
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    ASSERT_TRUE(game.waitForMenuWithoutPictures());
 
-    game.press(PlayButton);
-    ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(game.press(PlayButton));
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(game.waitForMenuWithoutPictures());
     game.key("Escape");
 }
 
@@ -147,7 +161,7 @@ TEST_P(BadAssets, GameReportsItAndStillPlaysEveryScreen)
     options.workingDirectory = folder.path();
     Game game(options);
 
-    playTheScreens(game);
+    ASSERT_NO_FATAL_FAILURE(playTheScreens(game, bad));
     EXPECT_EQ(game.waitForExit(20s), 0);
 
     const auto out = game.lines();
@@ -206,19 +220,19 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, BadAssets, ::testing::ValuesIn(badAssetCases
 
 TEST(BadAssetsFullDrive, WithNoAssetsAtAllADriveStillReachesTheEndScreen)
 {
-    const DamagedGameFolder folder({"", Damage::WholeFolderMissing, ""});
+    const BadAsset noAssets{"", Damage::WholeFolderMissing, ""};
+    const DamagedGameFolder folder(noAssets);
     Game::Options options;
     options.workingDirectory = folder.path();
     Game game(options);
 
-    ASSERT_TRUE(game.skipSplashToMenu());
-    game.press(TutorialButton);
-    ASSERT_TRUE(game.waitForNextSceneChange("DebugLevelScene"));
+    ASSERT_NO_FATAL_FAILURE(reachMenu(game, noAssets));
+    ASSERT_TRUE(game.press(TutorialButton));
     // An invisible car touches nothing, so the tank runs dry after 40 seconds.
-    ASSERT_TRUE(game.waitForNextSceneChange("TutorialOverScene", 60s));
+    ASSERT_TRUE(game.waitForScreen(TutorialScreen, DriveWithoutPictures));
+    ASSERT_TRUE(game.waitForScreen(EndOfDriveScreen, 60s));
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(game.waitForMenuWithoutPictures());
     game.key("Escape");
     EXPECT_EQ(game.waitForExit(20s), 0);
 }

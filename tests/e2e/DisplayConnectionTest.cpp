@@ -30,7 +30,7 @@ constexpr int CentredX = 197, CentredY = 40;
 class HeldGame
 {
 public:
-    HeldGame() : fifo("/tmp/fuelrun-e2e-hold-" + std::to_string(getpid()))
+    HeldGame() : fifo(temporaryPath(".hold"))
     {
         // Letting go of a game that has ended writes to a FIFO nobody reads: an error, not a signal.
         signal(SIGPIPE, SIG_IGN);
@@ -128,11 +128,12 @@ void expectTheSplashCentred(Game& game)
 }
 } // namespace
 
-// As when a session's autostart races the X server on a slow machine.
+// As when a session's autostart races the X server on a slow machine: the server starts only
+// once the game's first try has found none, so a game that tries only once fails here.
 TEST(DisplayConnection, TheWindowOpensOnAServerThatStartsAfterTheGame)
 {
     Game::Options options;
-    options.serverStartsAfter = 300ms;
+    options.serverStartsLate = true;
     Game game(options);
     ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(game));
     game.requestClose();

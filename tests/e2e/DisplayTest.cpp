@@ -104,12 +104,11 @@ TEST(Display, SixteenBitDisplayPlays)
     ASSERT_TRUE(game.skipSplashToMenu(30s));
     const auto depth = game.onDisplay({"/usr/bin/xwininfo", "-id", game.window()->id});
     EXPECT_NE(depth.output.find("Depth: 16"), std::string::npos) << depth.output;
-    EXPECT_TRUE(game.waitForPixel(10, 700, [](sf::Color c) { return c.g > 40 && c.g > c.r; })) << "the menu's grass shows";
 
-    game.press(PlayButton);
-    ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
+    ASSERT_TRUE(game.press(PlayButton));
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
     game.key("Escape");
     EXPECT_EQ(game.waitForExit(), 0);
     for (const std::string& line : game.process().stderrLines())

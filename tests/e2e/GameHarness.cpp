@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,12 +68,51 @@ int decodeStatus(int status)
     return -1000;
 }
 
+// Starts a child in a process group of its own, which the harness kills as a whole: a
+// wrapper's own children go with it. The child itself is killed when the test program ends,
+// however it ends (a ctest timeout's SIGKILL runs no destructor); tests start their processes
+// from the test's own thread, whose end is what the kernel watches. `prepare` runs in the
+// child before exec, where only async-signal-safe calls may be made.
+pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment, const std::string& directory,
+            const std::function<void()>& prepare)
+{
+    auto argPointers = pointers(argv);
+    auto envPointers = pointers(environment);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0)
+    {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127); // the test program ended before the line above
+        prepare();
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        execve(argPointers[0], argPointers.data(), envPointers.data());
+        _exit(127);
+    }
+    setpgid(pid, pid); // also here, so that the group exists before the harness signals it
+    return pid;
+}
+
+int reap(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        ;
+    return decodeStatus(status);
+}
+} // namespace
+
 std::string temporaryPath(const std::string& suffix)
 {
     static int counter = 0;
-    return "/tmp/fuelrun-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + suffix;
+    const std::string name = "fuelrun-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + suffix;
+    return (std::filesystem::temp_directory_path() / name).string();
 }
-} // namespace
 
 // ---------------------------------------------------------------- Process
 
@@ -80,24 +123,11 @@ Process::Process(const Options& options)
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
 
-    std::vector<std::string> args = options.argv;
-    std::vector<std::string> env = mergedEnvironment(options.environment, options.unsetEnvironment);
-    auto argPointers = pointers(args);
-    auto envPointers = pointers(env);
-    const std::string directory = options.workingDirectory;
-
-    childPid = fork();
-    if (childPid < 0)
-        throw std::runtime_error("fork failed");
-    if (childPid == 0)
-    {
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        execve(argPointers[0], argPointers.data(), envPointers.data());
-        _exit(127);
-    }
+    childPid = spawn(options.argv, mergedEnvironment(options.environment, options.unsetEnvironment),
+                     options.workingDirectory, [&] {
+                         dup2(outPipe[1], STDOUT_FILENO);
+                         dup2(errPipe[1], STDERR_FILENO);
+                     });
     close(outPipe[1]);
     close(errPipe[1]);
     outReader = std::thread([this, fd = outPipe[0]] { readInto(fd, outLines); });
@@ -224,8 +254,8 @@ void Process::kill()
 {
     if (childPid > 0 && !exitStatus)
     {
-        ::kill(childPid, SIGKILL);
-        waitForExit(10s);
+        ::kill(-childPid, SIGKILL);
+        exitStatus = reap(childPid);
     }
 }
 
@@ -233,19 +263,36 @@ void Process::kill()
 
 namespace
 {
-// A display number that no server has, far above the ones Xvfb's -displayfd hands out from 0.
-std::string unusedDisplay()
+// Where X servers keep their lock files, whatever TMPDIR says.
+std::string lockFile(int number)
+{
+    return "/tmp/.X" + std::to_string(number) + "-lock";
+}
+
+// A display number for a server that starts later, reserved through Xvfb's own lock file: made
+// with O_EXCL, so that no two tests get one number, and naming a process that cannot exist, so
+// that the Xvfb started on it takes it over as stale. Far above the numbers -displayfd hands
+// out from 0.
+int reserveDisplay()
 {
     constexpr int First = 600, Count = 300;
+    constexpr int NoProcess = 2147483647; // above any pid_max
     for (int i = 0; i < Count; ++i)
     {
-        const std::string number = std::to_string(First + (getpid() + i) % Count);
-        const bool socket = access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0;
-        const bool lock = access(("/tmp/.X" + number + "-lock").c_str(), F_OK) == 0;
-        if (!socket && !lock)
-            return ":" + number;
+        const int number = First + (getpid() + i) % Count;
+        const int fd = open(lockFile(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        if (fd < 0)
+            continue;
+        char pid[16];
+        const int length = std::snprintf(pid, sizeof pid, "%10d\n", NoProcess); // as Xvfb writes its own
+        const bool written = write(fd, pid, static_cast<std::size_t>(length)) == length;
+        close(fd);
+        const bool socket = access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0;
+        if (written && !socket)
+            return number;
+        std::remove(lockFile(number).c_str());
     }
-    throw std::runtime_error("no unused display number");
+    throw std::runtime_error("no display number left to reserve");
 }
 } // namespace
 
@@ -254,7 +301,10 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments,
 {
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (startLater)
-        name = unusedDisplay();
+    {
+        reserved = reserveDisplay();
+        name = ":" + std::to_string(reserved);
+    }
     else
         start();
 }
@@ -262,28 +312,19 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments,
 void Xvfb::start()
 {
     int displayPipe[2];
-    if (pipe(displayPipe) != 0)
+    if (pipe2(displayPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     std::vector<std::string> args = command;
     args.insert(args.end(), {"-displayfd", std::to_string(displayPipe[1])});
     if (!name.empty())
         args.insert(args.begin() + 1, name);
-    auto argPointers = pointers(args);
     // The server draws OpenGL with Mesa too.
-    std::vector<std::string> env = mergedEnvironment({}, {});
-    auto envPointers = pointers(env);
-    serverPid = fork();
-    if (serverPid < 0)
-        throw std::runtime_error("fork failed");
-    if (serverPid == 0)
-    {
-        close(displayPipe[0]);
+    serverPid = spawn(args, mergedEnvironment({}, {}), "/", [&] {
+        fcntl(displayPipe[1], F_SETFD, 0); // the one descriptor Xvfb keeps
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        execve(argPointers[0], argPointers.data(), envPointers.data());
-        _exit(127);
-    }
+    });
     close(displayPipe[1]);
     std::string number;
     char c;
@@ -291,17 +332,20 @@ void Xvfb::start()
         number += c;
     close(displayPipe[0]);
     if (number.empty())
+    {
+        stop();
         throw std::runtime_error("Xvfb did not start");
+    }
     name = ":" + number;
+    reserved = -1; // the server's lock now
 }
 
 void Xvfb::stop()
 {
     if (serverPid > 0)
     {
-        ::kill(serverPid, SIGTERM);
-        int status = 0;
-        waitpid(serverPid, &status, 0);
+        ::kill(-serverPid, SIGTERM);
+        reap(serverPid);
         serverPid = -1;
     }
 }
@@ -309,6 +353,8 @@ void Xvfb::stop()
 Xvfb::~Xvfb()
 {
     stop();
+    if (reserved >= 0)
+        std::remove(lockFile(reserved).c_str());
 }
 
 // ---------------------------------------------------------------- commands
@@ -432,7 +478,7 @@ const Screen EndOfDriveScreen{"TutorialOverScene", endShows};
 Game::Game() : Game(Options{}) {}
 
 Game::Game(const Options& options)
-    : xvfb(options.screen, options.serverArguments, options.serverStartsAfter > 0ms || !options.display.empty()),
+    : xvfb(options.screen, options.serverArguments, options.serverStartsLate || !options.display.empty()),
       givenDisplay(!options.display.empty()), displayName(givenDisplay ? options.display : xvfb.display()),
       slowdown(options.slowdown)
 {
@@ -454,6 +500,13 @@ Game::Game(const Options& options)
     processOptions.workingDirectory = options.workingDirectory;
     processOptions.environment = options.environment;
     processOptions.environment["DISPLAY"] = display();
+    const std::string refusalNote = temporaryPath(".refused");
+    if (options.serverStartsLate)
+    {
+        processOptions.environment["FUELRUN_REFUSED_NOTE"] = refusalNote;
+        std::string& preload = processOptions.environment["LD_PRELOAD"];
+        preload = FUELRUN_NOTE_REFUSED_DISPLAY + (preload.empty() ? "" : " " + preload);
+    }
 #ifdef FUELRUN_GAME_PRELOAD
     // For the sanitizer build's game; a wrapper (valgrind, Wine) is not one of its programs.
     if (options.wrapper.empty())
@@ -464,11 +517,26 @@ Game::Game(const Options& options)
     }
 #endif
     game = std::make_unique<Process>(processOptions);
-    if (options.serverStartsAfter > 0ms)
+    if (options.serverStartsLate)
     {
-        std::this_thread::sleep_for(options.serverStartsAfter);
+        const bool refused = waitForFile(refusalNote, slower(30s));
+        std::remove(refusalNote.c_str());
+        if (!refused)
+            throw std::runtime_error("the game never tried to connect to its display");
         xvfb.start();
     }
+}
+
+bool Game::waitForFile(const std::string& path, Duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (access(path.c_str(), F_OK) != 0)
+    {
+        if (!game->running() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 Game::~Game()
@@ -619,6 +687,11 @@ bool Game::hover(Spot button, Duration timeout)
         timeout);
 }
 
+bool Game::waitForMenuWithoutPictures(Duration timeout)
+{
+    return waitForNextSceneChange(MenuScreen.scene, timeout) && hover(QuitButton, timeout);
+}
+
 bool Game::press(Spot button, Duration timeout)
 {
     if (!hover(button, timeout))
@@ -647,10 +720,20 @@ bool Game::cursorShown()
 
 bool Game::skipSplashToMenu(Duration timeout)
 {
-    if (!waitForScreen(SplashScreen, timeout))
+    // A game slow enough (under valgrind) may draw its splash once or twice only, and hand over
+    // before a screenshot shows it: then there is nothing left to skip.
+    bool menu = false;
+    const auto splashOrMenu = [&menu](const sf::Image& shot) {
+        menu = MenuScreen.shows(shot);
+        return menu || SplashScreen.shows(shot);
+    };
+    if (!waitForNextSceneChange(SplashScreen.scene, timeout) || !waitForScreenshot(splashOrMenu, timeout))
         return false;
-    moveMouse(OffTheButtons.x, OffTheButtons.y);
-    key("space");
+    if (!menu)
+    {
+        moveMouse(OffTheButtons.x, OffTheButtons.y);
+        key("space");
+    }
     return waitForScreen(MenuScreen, timeout);
 }
 

@@ -23,7 +23,9 @@ namespace e2e
 using namespace std::chrono_literals;
 using Duration = std::chrono::milliseconds;
 
-// A child process with its standard output and error read line by line in the background.
+// A child process with its standard output and error read line by line in the background. It
+// runs in a process group of its own, killed whole when the harness ends it, and is killed
+// itself when the test program ends, however that ends.
 class Process
 {
 public:
@@ -82,7 +84,8 @@ class Xvfb
 public:
     // `screen` is Xvfb's "WxHxD"; 800 x 800 holds the whole 405 x 720 window. `arguments` go
     // to Xvfb as they are, e.g. "-extension GLX".
-    // With `startLater`, it only names a display that has no server yet, for start().
+    // With `startLater`, it only names a display that has no server yet, for start(); no
+    // other test gets that name meanwhile.
     explicit Xvfb(const std::string& screen = "800x800x24", const std::vector<std::string>& arguments = {},
                   bool startLater = false);
     ~Xvfb();
@@ -99,7 +102,11 @@ private:
     std::vector<std::string> command;
     int serverPid = -1;
     std::string name;
+    int reserved = -1; // the display number held for start(), until the server holds it
 };
+
+// A new path for a temporary file of this test program's, in TMPDIR (by default /tmp).
+std::string temporaryPath(const std::string& suffix);
 
 // Runs a command to completion; returns its exit status and standard output.
 struct CommandResult
@@ -168,9 +175,10 @@ public:
         std::vector<std::string> serverArguments; // more Xvfb arguments
         // Runs before the game starts, with the display's name, e.g. to set up monitors.
         std::function<void(const std::string& display)> prepareDisplay;
-        // The game first, and its X server this much later, as when a session's autostart races
-        // the server (not with a window manager, prepareDisplay or a steady server).
-        Duration serverStartsAfter{0};
+        // The game first, and its X server only once the game's first try to connect has found
+        // none (seen through tests/tools/note_refused_display.c), as when a session's autostart
+        // races the server. Not with a window manager, prepareDisplay or a steady server.
+        bool serverStartsLate = false;
         // Every wait of the game's, and the rest before a click, lasts this many times longer:
         // for a game that runs slower than on this machine, such as under an emulator.
         int slowdown = 1;
@@ -220,6 +228,9 @@ public:
     bool hover(Spot button, Duration timeout = 10s);
     // Presses a button as a player does: hovers it, then clicks.
     bool press(Spot button, Duration timeout = 10s);
+    // waitForScreen(MenuScreen) for a game without its pictures and font: their menu shows
+    // nothing but a button lit under the pointer, so after the line the pointer hovers Quit.
+    bool waitForMenuWithoutPictures(Duration timeout = 10s);
     void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
 
     // Ends the game's X server now, as when it crashes.
@@ -250,6 +261,8 @@ public:
 
 private:
     void startWindowManager();
+    // Until the game makes the file; false if it ends first or the time runs out.
+    bool waitForFile(const std::string& path, Duration timeout);
     std::vector<std::string> xdotool(std::vector<std::string> arguments);
 
     Xvfb xvfb;

@@ -208,8 +208,8 @@ TEST(Soak, MemoryStaysFlatOverALongDrive)
     ASSERT_TRUE(game.skipSplashToMenu());
 
     const auto startDrive = [&game] {
-        game.press(PlayButton);
-        ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
+        ASSERT_TRUE(game.press(PlayButton));
+        ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
     };
     startDrive();
     std::this_thread::sleep_for(3s);
@@ -226,8 +226,9 @@ TEST(Soak, MemoryStaysFlatOverALongDrive)
         peak = std::max(peak, residentKilobytes(game.process().pid()));
         if (game.waitForNextSceneChange("TutorialOverScene", 0ms))
         {
+            ASSERT_TRUE(game.waitForScreenshot(EndOfDriveScreen.shows));
             game.key("Escape");
-            ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+            ASSERT_TRUE(game.waitForScreen(MenuScreen));
             startDrive();
         }
     }

@@ -184,13 +184,10 @@ TEST_F(Tarball, LauncherStartsTheGameInItsFolderWhenCalledThroughALinkFromElsewh
     options.executable = (onThePath / "fuel-run").string();
     options.workingDirectory = "/";
     Game game(options);
-    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
-    ASSERT_TRUE(game.window());
-    game.moveMouse(202, 600);
+    ASSERT_TRUE(game.waitForScreen(SplashScreen));
+    game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-    // The bottom of the menu shows the backdrop's grass and road.
-    EXPECT_TRUE(game.waitForPixel(10, 700, [](sf::Color c) { return c.g > c.r && c.g > 40; }));
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
     game.key("Escape");
     EXPECT_EQ(game.waitForExit(), 0);
     for (const auto& line : game.process().stderrLines())

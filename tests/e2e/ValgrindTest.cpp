@@ -12,6 +12,9 @@ TEST(Valgrind, ShortRunHasNoDefiniteLeakOrMemoryError)
     GTEST_SKIP() << "valgrind does not run sanitizer builds";
 #endif
     constexpr int MemcheckFailed = 99;
+    // Under memcheck the game runs many times slower, its first frames the most (Mesa compiles
+    // its shaders then): every wait of the harness is this many times longer.
+    constexpr int MemcheckSlowdown = 10;
     Game::Options options;
     options.wrapper = {"/usr/bin/valgrind",
                        "--leak-check=full",
@@ -20,20 +23,17 @@ TEST(Valgrind, ShortRunHasNoDefiniteLeakOrMemoryError)
                        "--error-exitcode=" + std::to_string(MemcheckFailed),
                        "--num-callers=40",
                        "--suppressions=" FUELRUN_SOURCE_DIR "/tests/valgrind.supp"};
+    options.slowdown = MemcheckSlowdown;
     Game game(options);
 
-    // Should the slow start miss the key, the splash still fades into the menu by itself.
-    ASSERT_TRUE(game.skipSplashToMenu(60s));
-    std::this_thread::sleep_for(3s);
-    game.press(PlayButton, 2s);
-    ASSERT_TRUE(game.waitForNextSceneChange("LevelOne", 60s));
-    std::this_thread::sleep_for(6s);
+    ASSERT_TRUE(game.skipSplashToMenu()) << ::testing::PrintToString(game.lines());
+    ASSERT_TRUE(game.press(PlayButton));
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 60s));
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
     game.key("Escape");
 
-    const auto status = game.waitForExit(120s);
+    const auto status = game.waitForExit(12s);
     std::string report;
     for (const auto& line : game.process().stderrLines())
         report += line + "\n";

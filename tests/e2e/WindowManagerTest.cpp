@@ -39,10 +39,9 @@ bool waitUntil(const std::function<bool()>& condition, Duration timeout = 10s)
 }
 
 // From the menu into a drive, with a menu button.
-bool startDrive(Game& game, Spot button, const std::string& scene)
+bool startDrive(Game& game, Spot button, const Screen& drive)
 {
-    game.press(button);
-    return game.waitForNextSceneChange(scene);
+    return game.press(button) && game.waitForScreen(drive);
 }
 
 bool anySceneChangeSince(const std::vector<std::string>& lines, std::size_t from)
@@ -93,7 +92,7 @@ struct CloseCase
 {
     const char* title;
     std::optional<Spot> button; // none: stay on the menu
-    const char* scene;
+    const Screen* drive;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out)
@@ -112,19 +111,18 @@ TEST_P(WindowManagerClose, ManagersCloseEndsTheGameWithStatusZero)
     ASSERT_TRUE(game.skipSplashToMenu());
     if (c.button)
     {
-        ASSERT_TRUE(startDrive(game, *c.button, c.scene));
+        ASSERT_TRUE(startDrive(game, *c.button, *c.drive));
     }
-    std::this_thread::sleep_for(500ms);
 
-    const auto closed = game.onDisplay({"/usr/bin/wmctrl", "-c", "SFML Game"});
+    const auto closed = game.onDisplay({"/usr/bin/wmctrl", "-c", WindowTitle});
     ASSERT_EQ(closed.status, 0) << closed.output;
     EXPECT_EQ(game.waitForExit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(From, WindowManagerClose,
-                         ::testing::Values(CloseCase{"menu", std::nullopt, ""},
-                                           CloseCase{"tutorial", TutorialButton, "DebugLevelScene"},
-                                           CloseCase{"level_one", PlayButton, "LevelOne"}),
+                         ::testing::Values(CloseCase{"menu", std::nullopt, nullptr},
+                                           CloseCase{"tutorial", TutorialButton, &TutorialScreen},
+                                           CloseCase{"level_one", PlayButton, &LevelOneScreen}),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.title; });
 
 namespace
@@ -166,7 +164,7 @@ TEST_P(WindowManagerInterruption, DriveGoesOnAndTheGameStillAnswers)
     ASSERT_TRUE(game.skipSplashToMenu());
     const auto window = game.window();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(startDrive(game, PlayButton, "LevelOne"));
+    ASSERT_TRUE(startDrive(game, PlayButton, LevelOneScreen));
     const std::size_t driveStart = game.lineCount();
     ASSERT_TRUE(framesKeepComing(game));
 
@@ -184,8 +182,8 @@ TEST_P(WindowManagerInterruption, DriveGoesOnAndTheGameStillAnswers)
     // Back in front, it still takes the keyboard: Escape leaves the drive.
     game.moveMouse(202, 500);
     game.key("Escape");
-    EXPECT_TRUE(game.waitForNextSceneChange("MainMenu"));
-    const auto closed = game.onDisplay({"/usr/bin/wmctrl", "-c", "SFML Game"});
+    EXPECT_TRUE(game.waitForScreen(MenuScreen));
+    const auto closed = game.onDisplay({"/usr/bin/wmctrl", "-c", WindowTitle});
     EXPECT_EQ(closed.status, 0) << closed.output;
     EXPECT_EQ(game.waitForExit(), 0);
 }
@@ -279,16 +277,16 @@ TEST_P(Pointer, HiddenOverALevelShownOnTheMenu)
     struct Visit
     {
         Spot button;
-        const char* scene;
+        const Screen& drive;
     };
-    for (const Visit visit : {Visit{TutorialButton, "DebugLevelScene"}, Visit{PlayButton, "LevelOne"}})
+    for (const Visit visit : {Visit{TutorialButton, TutorialScreen}, Visit{PlayButton, LevelOneScreen}})
     {
-        SCOPED_TRACE(visit.scene);
-        ASSERT_TRUE(startDrive(game, visit.button, visit.scene));
+        SCOPED_TRACE(visit.drive.scene);
+        ASSERT_TRUE(startDrive(game, visit.button, visit.drive));
         game.moveMouse(202, 500);
         EXPECT_TRUE(waitUntil([&] { return !game.cursorShown(); })) << "over the level";
         game.key("Escape");
-        ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
+        ASSERT_TRUE(game.waitForScreen(MenuScreen));
         game.moveMouse(OffTheButtons.x, OffTheButtons.y);
         EXPECT_TRUE(waitUntil([&] { return game.cursorShown(); })) << "back on the menu";
     }

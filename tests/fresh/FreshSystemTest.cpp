@@ -122,17 +122,13 @@ Game::Options forArchitecture(Game::Options options, const std::string& arch)
 void escapeEscape(const Game::Options& options, Duration startTimeout = 60s)
 {
     Game game(options);
-    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene", startTimeout))
+    ASSERT_TRUE(game.waitForScreen(SplashScreen, startTimeout))
         << "standard output:\n" << lastLines(game.lines()) << "standard error:\n"
         << lastLines(game.process().stderrLines());
-    ASSERT_TRUE(game.window());
     // The pointer over the window gives it the keyboard: no window manager here.
     game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << lastLines(game.process().stderrLines());
-    // The line comes with the request, and the menu takes over at the end of that frame: a key
-    // sent before then still goes to the splash. The menu's grass on screen says it has.
-    ASSERT_TRUE(game.waitForPixel(10, 700, [](sf::Color c) { return c.g > c.r && c.g > 40; })) << "the menu shows";
+    ASSERT_TRUE(game.waitForScreen(MenuScreen)) << lastLines(game.process().stderrLines());
     game.key("Escape");
     const auto status = game.waitForExit(30s);
     ASSERT_TRUE(status) << "still running after the second Escape";
@@ -145,15 +141,14 @@ void playLevelOneAndLeave(const Game::Options& options)
 {
     Game game(options);
     const auto standardError = [&] { return "standard error:\n" + lastLines(game.process().stderrLines()); };
-    ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene", 60s))
+    ASSERT_TRUE(game.waitForScreen(SplashScreen, 60s))
         << "standard output:\n" << lastLines(game.lines()) << standardError();
-    ASSERT_TRUE(game.window());
     // The pointer over the window gives it the keyboard: no window manager here.
     game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << standardError();
-    game.press(PlayButton);
-    ASSERT_TRUE(game.waitForNextSceneChange("LevelOne")) << standardError();
+    ASSERT_TRUE(game.waitForScreen(MenuScreen)) << standardError();
+    ASSERT_TRUE(game.press(PlayButton)) << standardError();
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen)) << standardError();
     const std::size_t levelStart = game.lineCount();
     // "0.0166745 | 0.0166667": the step the world moved by and the frame time.
     static const std::regex frameLine(R"(\d+(\.\d+)?(e-?\d+)? \| \d+(\.\d+)?(e-?\d+)?)");
@@ -166,8 +161,8 @@ void playLevelOneAndLeave(const Game::Options& options)
         from = *found + 1;
     }
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu")) << "Escape in level one returns to the menu\n"
-                                                         << lastLines(game.lines());
+    ASSERT_TRUE(game.waitForScreen(MenuScreen)) << "Escape in level one returns to the menu\n"
+                                                << lastLines(game.lines());
     game.key("Escape");
     const auto status = game.waitForExit(30s);
     ASSERT_TRUE(status) << "still running after the second Escape";

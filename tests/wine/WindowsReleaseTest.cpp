@@ -215,18 +215,20 @@ TEST_P(WindowsReleaseWalk, PlaysFromTheSplashThroughLevelOneAndEndsWithStatusZer
     Game& game = startGame();
 
     const auto window = game.window(WineStart);
-    ASSERT_TRUE(window) << "no window titled \"SFML Game\"";
+    ASSERT_TRUE(window) << "no window titled \"" << WindowTitle << "\"";
     EXPECT_EQ(window->width, 405u);
     EXPECT_EQ(window->height, 720u);
-    ASSERT_TRUE(game.skipSplashToMenu(WineStart));
-    if (!GetParam().emptyAssets)
+    if (GetParam().emptyAssets)
     {
-        EXPECT_TRUE(game.waitForPixel(10, 700, [](sf::Color c) { return c.g > c.r && c.g > 40; }))
-            << "the menu's backdrop, grass at the bottom left";
+        // Without its logo the splash shows nothing to wait for; it hands over by itself after
+        // its 5 s fade.
+        ASSERT_TRUE(game.waitForMenuWithoutPictures(WineStart));
     }
+    else
+        ASSERT_TRUE(game.skipSplashToMenu(WineStart));
 
-    game.press(PlayButton, 300ms); // with no font the button shrinks, still around its centre
-    ASSERT_TRUE(game.waitForNextSceneChange("LevelOne"));
+    ASSERT_TRUE(game.press(PlayButton)); // with no font the button shrinks, still around its centre
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
 
     std::size_t next = game.lineCount();
     for (int frame = 0; frame < 30; ++frame)
@@ -237,8 +239,10 @@ TEST_P(WindowsReleaseWalk, PlaysFromTheSplashThroughLevelOneAndEndsWithStatusZer
     }
 
     game.key("Escape");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
-    std::this_thread::sleep_for(500ms);
+    if (GetParam().emptyAssets)
+        ASSERT_TRUE(game.waitForMenuWithoutPictures());
+    else
+        ASSERT_TRUE(game.waitForScreen(MenuScreen));
     game.key("Escape");
     EXPECT_EQ(game.waitForExit(WineExit), 0);
 
