@@ -10,6 +10,8 @@
 #     installed as a player would, the play command on a system with nothing installed, and on
 #     Debian 13 a distribution's build with no network (the system's SFML, Debian's flags and
 #     layout, a plain ctest).
+#   - the amd64 tarball on Wayland desktops, headless, through their Xwayland: mutter, KWin and
+#     sway, and labwc in a fresh Debian 13.
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,7 +65,7 @@ step=$SECONDS
 took "Windows unit tests under Wine" "$step"
 echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
 step=$SECONDS
-FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE fresh -j"$jobs" --output-on-failure
+FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE 'fresh|desktop' -j"$jobs" --output-on-failure
 took "tests on SFML 2.6.2" "$step"
 echo "== tests, the system's SFML with sanitizers"
 step=$SECONDS
@@ -78,5 +80,12 @@ fresh_status=0
 "${as_root[@]}" ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure || fresh_status=$?
 [ "$fresh_status" -eq 0 ] || exit "$fresh_status"
 took "fresh-system tests" "$step"
+echo "== Wayland desktops: mutter, KWin and sway, and labwc in a fresh Debian 13"
+step=$SECONDS
+desktop_status=0
+"${as_root[@]}" ctest --test-dir build-sfml26 -L desktop -FS linux-packages -j"$jobs" --output-on-failure || desktop_status=$?
+[ ${#as_root[@]} -eq 0 ] || "${as_root[@]}" chown -R "$(id -u):$(id -g)" build-sfml26/Testing $(ls -d build-sfml26/desktops 2>/dev/null)
+[ "$desktop_status" -eq 0 ] || exit "$desktop_status"
+took "desktop tests" "$step"
 took "the whole test command" "$started"
 echo "== all tests passed"

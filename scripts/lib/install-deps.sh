@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, when any is missing.
 #
-#   scripts/lib/install-deps.sh [--check | --list] [game|packager|test|release] ...     (default: game)
+#   scripts/lib/install-deps.sh [--check | --list] [game|packager|desktop|test|release] ...     (default: game)
 #
 #   --check  install nothing: list what is missing and fail, for the scripts that only
 #            use what an entry point (play.sh, test.sh, release.sh) installed
@@ -15,7 +15,8 @@
 #            builds it (under xvfb-run): the unit and end-to-end tests' tools
 #   test     everything the test command runs: both SFML versions, the window manager
 #            tests, the packaging, the Windows build under Wine and the fresh Debian
-#            systems (debootstrap)
+#            systems (debootstrap), the desktop group
+#   desktop  the Wayland desktops of the desktop tests (mutter, KWin, sway) and their tools
 #   release  what scripts/release.sh needs to make the .debs and tarballs (amd64, arm64 and armhf,
 #            which adds arm64 and armhf to dpkg's architectures) and the Windows zip
 set -euo pipefail
@@ -50,12 +51,18 @@ arm=(
 for arch in arm64 armhf; do
   arm+=("${sfml_source[@]/%/:$arch}")
 done
+# The desktop tests: Wayland compositors, headless, with their Xwayland, and what sends keys
+# through them (wtype; mutter's remote-desktop interface through Python's GLib bindings).
+desktop=(
+  mutter kwin-wayland sway xwayland wtype dbus-daemon python3-gi gir1.2-glib-2.0
+  x11-utils x11-xserver-utils xdotool imagemagick
+)
 release=(
   "${game[@]}" "${sfml_source[@]}" "${windows[@]}" "${arm[@]}"
   dpkg-dev fakeroot lintian desktop-file-utils appstream file python3
 )
 test=(
-  "${release[@]}" "${packager[@]}"
+  "${release[@]}" "${packager[@]}" "${desktop[@]}"
   googletest libbenchmark-dev man-db
   # The font checker web browsers use, run on the game's font.
   opentype-sanitizer
@@ -79,7 +86,8 @@ for group in "${@:-game}"; do
     test) packages+=("${test[@]}") ;;
     release) packages+=("${release[@]}") ;;
     packager) packages+=("${packager[@]}") ;;
-    *) echo "install-deps: unknown group '$group' (game, packager, test or release)" >&2; exit 2 ;;
+    desktop) packages+=("${desktop[@]}") ;;
+    *) echo "install-deps: unknown group '$group' (game, packager, desktop, test or release)" >&2; exit 2 ;;
   esac
 done
 

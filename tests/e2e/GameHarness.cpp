@@ -479,26 +479,28 @@ const Screen EndOfDriveScreen{"TutorialOverScene", endShows};
 Game::Game() : Game(Options{}) {}
 
 Game::Game(const Options& options)
-    : xvfb(options.screen, options.serverArguments, options.serverStartsLate), slowdown(options.slowdown)
+    : xvfb(options.screen, options.serverArguments, options.serverStartsLate || !options.display.empty()),
+      givenDisplay(!options.display.empty()), displayName(givenDisplay ? options.display : xvfb.display()),
+      slowdown(options.slowdown)
 {
     if (options.steadyServer)
     {
         // xcb, not Xlib: a server that dies under the test ends the connection without ending
         // the test program.
-        steadyClient = {xcb_connect(xvfb.display().c_str(), nullptr), xcb_disconnect};
+        steadyClient = {xcb_connect(display().c_str(), nullptr), xcb_disconnect};
         if (xcb_connection_has_error(steadyClient.get()) != 0)
-            throw std::runtime_error("cannot connect to " + xvfb.display());
+            throw std::runtime_error("cannot connect to " + display());
     }
     if (options.windowManager)
         startWindowManager();
     if (options.prepareDisplay)
-        options.prepareDisplay(xvfb.display());
+        options.prepareDisplay(display());
     Process::Options processOptions;
     processOptions.argv = options.wrapper;
     processOptions.argv.push_back(options.executable);
     processOptions.workingDirectory = options.workingDirectory;
     processOptions.environment = options.environment;
-    processOptions.environment["DISPLAY"] = xvfb.display();
+    processOptions.environment["DISPLAY"] = display();
     const std::string refusalNote = temporaryPath(".refused");
     if (options.serverStartsLate)
     {
@@ -550,7 +552,7 @@ void Game::startWindowManager()
     // of our own instead could leave that client as the last one and reset the server.
     Process::Options options;
     options.argv = {"/usr/bin/openbox", "--startup", "/bin/echo openbox ready"};
-    options.environment["DISPLAY"] = xvfb.display();
+    options.environment["DISPLAY"] = display();
     windowManager = std::make_unique<Process>(options);
     if (!windowManager->waitForLine("openbox ready", 20s))
         throw std::runtime_error("openbox did not start");
@@ -603,7 +605,7 @@ bool Game::waitForScreenshot(const std::function<bool(const sf::Image&)>& test, 
 std::vector<std::string> Game::xdotool(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-    const CommandResult result = run(arguments, {{"DISPLAY", xvfb.display()}});
+    const CommandResult result = run(arguments, {{"DISPLAY", display()}});
     std::vector<std::string> words;
     std::istringstream in(result.output);
     for (std::string word; in >> word;)
@@ -702,12 +704,12 @@ bool Game::press(Spot button, Duration timeout)
 
 void Game::requestClose()
 {
-    run({FUELRUN_WM_CLOSE}, {{"DISPLAY", xvfb.display()}});
+    run({FUELRUN_WM_CLOSE}, {{"DISPLAY", display()}});
 }
 
 CommandResult Game::onDisplay(std::vector<std::string> argv)
 {
-    return run(argv, {{"DISPLAY", xvfb.display()}});
+    return run(argv, {{"DISPLAY", display()}});
 }
 
 bool Game::cursorShown()
@@ -744,9 +746,12 @@ sf::Image Game::screenshot()
     if (!info)
         return cropped;
     const std::string file = temporaryPath(".png");
-    run({"/usr/bin/import", "-window", "root", "png:" + file}, {{"DISPLAY", xvfb.display()}});
+    // A desktop's Xwayland has no picture of its root window: each window has its own.
+    run({"/usr/bin/import", "-window", givenDisplay ? info->id : "root", "png:" + file}, {{"DISPLAY", display()}});
     sf::Image whole;
-    if (whole.loadFromFile(file))
+    if (givenDisplay)
+        cropped.loadFromFile(file);
+    else if (whole.loadFromFile(file))
     {
         cropped.create(info->width, info->height);
         cropped.copy(whole, 0, 0, sf::IntRect(info->x, info->y, static_cast<int>(info->width),

@@ -186,6 +186,9 @@ public:
         // so that the server never resets, whatever else connects and leaves meanwhile. By
         // default the game is the server's only client, as in a kiosk session.
         bool steadyServer = false;
+        // An X server that is already running, such as a Wayland desktop's Xwayland: the game
+        // goes there and the harness starts no Xvfb. Empty: an Xvfb of the game's own.
+        std::string display;
     };
 
     Game();
@@ -193,7 +196,7 @@ public:
     ~Game();
 
     Process& process() { return *game; }
-    const std::string& display() const { return xvfb.display(); }
+    const std::string& display() const { return displayName; }
 
     // Console helpers.
     bool waitForLine(const std::string& line, Duration timeout = 10s);
@@ -263,6 +266,8 @@ private:
     std::vector<std::string> xdotool(std::vector<std::string> arguments);
 
     Xvfb xvfb;
+    bool givenDisplay = false;
+    std::string displayName;
     int slowdown = 1;
     std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> steadyClient{nullptr, nullptr};
     std::unique_ptr<Process> windowManager;

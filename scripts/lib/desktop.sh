@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Wayland desktops for the tests, headless (no screen, no GPU), each with its Xwayland, which is
+# where the game, an X11 program, runs on them.
+#
+#   desktop.sh start NAME STATE      starts desktop NAME (mutter, kwin, sway or labwc) and runs
+#                                    until it is killed; prints "ready DISPLAY" once its Xwayland
+#                                    has a window manager, and writes STATE/env for `key`
+#   desktop.sh key NAME STATE KEY    presses and releases KEY (an X key name: Escape, space,
+#                                    Return) through the compositor's own input where it has
+#                                    one that works headless, through Xwayland's XTEST otherwise
+#   desktop.sh inside NAME STATE     `start` in a PID namespace made by the caller (a fresh
+#                                    Debian system's run, for labwc)
+#
+# Every file of the desktop (its runtime folder, home, caches, sockets) is under STATE; every
+# process it starts runs in a PID namespace of its own and ends when `start` ends, however it
+# ends. The output is 1920 x 1080.
+#
+#   mutter  GNOME's: --headless --virtual-monitor, a session bus of its own; keys through its
+#           remote-desktop interface
+#   kwin    KDE Plasma's: --virtual; run from a copy of the binary, as Debian's carries the file
+#           capability cap_sys_resource, which a process without it in its bounding set may not
+#           exec; keys through XTEST (its fake-input protocol admits only KDE's own programs)
+#   sway    wlroots' headless backend, pixman renderer, as the user nobody (it refuses root);
+#           keys through the virtual-keyboard protocol (wtype)
+#   labwc   the same backend and keys (Raspberry Pi OS's desktop, in Debian 13)
+set -euo pipefail
+script=$(realpath "$0")
+readonly width=1920 height=1080
+# sway refuses to run as root.
+readonly unprivileged=65534
+
+as_unprivileged() {
+  setpriv --reuid="$unprivileged" --regid="$unprivileged" --clear-groups "$@"
+}
+
+fail() {
+  echo "desktop: $*" >&2
+  exit 1
+}
+
+# Waits until COMMAND succeeds, while PID lives.
+until_ok() {
+  local pid=$1
+  shift
+  until "$@" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || fail "the compositor ended before it was ready"
+    sleep 0.05
+  done
+}
+
+# The X display whose socket a process of this PID namespace listens on: the compositor's
+# Xwayland (other servers on the machine are not in the namespace's /proc). mutter listens on a
+# second one for its own services: the public one is the lower.
+own_x_display() {
+  local inodes
+  inodes=$(find /proc/[0-9]*/fd -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n' | sort -u)
+  [ -n "$inodes" ] || return 1
+  awk 'NR == FNR { own[$1]; next }
+       ($7 in own) && $8 ~ /^@?\/tmp\/\.X11-unix\/X[0-9]+$/ { sub(/.*X/, "", $8); print $8 }' \
+    <(echo "$inodes") /proc/net/unix | sort -n | awk 'NR == 1 { print ":" $1; found = 1 } END { exit !found }'
+}
+
+# The authority file the compositor gave its Xwayland (mutter's), if any.
+xwayland_authority() {
+  local pid
+  for pid in $(pgrep -x Xwayland); do
+    tr '\0' '\n' <"/proc/$pid/cmdline" | awk 'previous == "-auth" { print; exit } { previous = $0 }'
+  done
+}
+
+# Lets the user who runs this in on DISPLAY, with the authority file of its Xwayland once it runs
+# (mutter starts it, with one, a moment after its socket; labwc only on the first connection).
+admit_tests() {
+  local name=$1 display=$2 admit
+  XAUTHORITY=$(xwayland_authority)
+  if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
+  if [ "$name" = mutter ] && [ -z "${XAUTHORITY:-}" ]; then return 1; fi
+  admit=(env DISPLAY="$display" xhost "+si:localuser:$(id -un)")
+  if [ "$name" = sway ]; then admit=(as_unprivileged "${admit[@]}"); fi
+  "${admit[@]}"
+}
+
+has_window_manager() {
+  xprop -display "$1" -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+wayland_socket() {
+  local socket
+  for socket in "$XDG_RUNTIME_DIR"/wayland-*; do
+    case "$socket" in *.lock) continue ;; esac
+    [ -S "$socket" ] && { basename "$socket"; return 0; }
+  done
+  return 1
+}
+
+inside() {
+  local name=$1 state=$2 compositor display
+  mkdir -p "$state"
+  state=$(realpath "$state")
+  export HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime"
+  export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+  rm -rf "$HOME" "$XDG_RUNTIME_DIR" "$state/env"
+  # A /tmp of the desktop's own, in its mount namespace: its Xwayland's lock file and socket file
+  # go there, away from the machine's other X servers and the lock files they leave, which sway,
+  # not being root, could neither check nor clear. Clients reach the server through its abstract
+  # socket, which is the machine's (its network namespace): the display number stays unique.
+  # Not when STATE itself is under /tmp, which the new one would hide.
+  case "$state/" in
+    /tmp/*) ;;
+    *) mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix ;;
+  esac
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  unset DISPLAY WAYLAND_DISPLAY
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+  local wlroots=(env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1)
+  case "$name" in
+    mutter)
+      dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile &
+      until_ok $! test -S "$XDG_RUNTIME_DIR/bus"
+      mutter --wayland --headless --virtual-monitor "${width}x$height" &
+      ;;
+    kwin)
+      dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile &
+      until_ok $! test -S "$XDG_RUNTIME_DIR/bus"
+      cp /usr/bin/kwin_wayland "$state/kwin_wayland"
+      "$state/kwin_wayland" --virtual --xwayland --width "$width" --height "$height" &
+      ;;
+    sway)
+      printf 'xwayland force\noutput HEADLESS-1 resolution %sx%s position 0 0\n' "$width" "$height" \
+        >"$XDG_CONFIG_HOME/sway.conf"
+      chown -R "$unprivileged:$unprivileged" "$state"
+      as_unprivileged "${wlroots[@]}" sway -c "$XDG_CONFIG_HOME/sway.conf" &
+      ;;
+    labwc)
+      "${wlroots[@]}" labwc &
+      ;;
+    *) fail "unknown desktop '$name' (mutter, kwin, sway or labwc)" ;;
+  esac
+  compositor=$!
+  until_ok "$compositor" wayland_socket
+  export WAYLAND_DISPLAY
+  WAYLAND_DISPLAY=$(wayland_socket)
+  if [ "$name" = labwc ]; then
+    until_ok "$compositor" wlr-randr --output HEADLESS-1 --custom-mode "${width}x$height"
+  fi
+  until_ok "$compositor" own_x_display
+  display=$(own_x_display)
+  # The tests' own X clients (xdotool, import) come in as the user who runs the tests, without
+  # the compositor's authority file; sway's Xwayland admits only sway's user otherwise.
+  until_ok "$compositor" admit_tests "$name" "$display"
+  until_ok "$compositor" has_window_manager "$display"
+  if [ "$name" = mutter ]; then mutter_keyboard; fi
+  printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\nXDG_RUNTIME_DIR=%s\nDBUS_SESSION_BUS_ADDRESS=%s\n' \
+    "$display" "${XAUTHORITY:-}" "$WAYLAND_DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS" >"$state/env"
+  echo "ready $display"
+  wait "$compositor"
+}
+
+# mutter's remote-desktop session, which gives the desktop a virtual keyboard: one for the
+# desktop's life, as mutter drops the keys of a session that ends as soon as it has sent them.
+# It takes key names from the pipe keys in its runtime folder and answers on keys-sent once
+# they are sent.
+mutter_keyboard() {
+  mkfifo "$XDG_RUNTIME_DIR/keys" "$XDG_RUNTIME_DIR/keys-sent"
+  /usr/bin/python3 - "$XDG_RUNTIME_DIR/keys" "$XDG_RUNTIME_DIR/keys-sent" <<'EOF' &
+import sys
+from gi.repository import Gio, GLib
+keysyms = {"Escape": 0xff1b, "Return": 0xff0d, "space": 0x20, "Shift_L": 0xffe1}
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+def call(path, interface, method, arguments=None):
+    return bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, "org.gnome.Mutter.RemoteDesktop" + interface,
+                         method, arguments, None, Gio.DBusCallFlags.NONE, -1, None)
+session = call("/org/gnome/Mutter/RemoteDesktop", "", "CreateSession").unpack()[0]
+call(session, ".Session", "Start")
+while True:
+    with open(sys.argv[1]) as keys:
+        names = keys.read().split()
+    for name in names:
+        for pressed in (True, False):
+            call(session, ".Session", "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysyms[name], pressed)))
+    with open(sys.argv[2], "w") as sent:
+        sent.write(" ".join(names) + "\n")
+EOF
+}
+
+key() {
+  local name=$1 state=$2 key=$3
+  set -a
+  # shellcheck disable=SC1091
+  source "$state/env"
+  set +a
+  case "$name" in
+    mutter)
+      # As with wtype below: Xwayland can spend the first key of the session on its keymap.
+      echo "Shift_L $key" >"$XDG_RUNTIME_DIR/keys"
+      read -r _ <"$XDG_RUNTIME_DIR/keys-sent" ;;
+    # Xwayland spends the first key of a new virtual keyboard (wtype makes one each time) on
+    # taking in its keymap: a Shift goes first, which the game ignores.
+    sway) as_unprivileged wtype -k Shift_L -k "$key" ;;
+    labwc) wtype -k Shift_L -k "$key" ;;
+    *) xdotool key "$key" ;;
+  esac
+}
+
+case "${1:-}" in
+  start) shift; [ $# -eq 2 ] || fail "usage: start NAME STATE"
+    exec unshare --pid --fork --kill-child --mount-proc -- "$script" inside "$@" ;;
+  inside) shift; [ $# -eq 2 ] || fail "usage: inside NAME STATE"; inside "$@" ;;
+  key) shift; [ $# -eq 3 ] || fail "usage: key NAME STATE KEY"; key "$@" ;;
+  *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac

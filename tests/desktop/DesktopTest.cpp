@@ -1,0 +1,319 @@
+// The shipped amd64 tarball on the Wayland desktops players run, each headless (no screen, no
+// GPU) with its Xwayland, where the game, an X11 program, runs: GNOME's mutter, KDE Plasma's
+// KWin and sway on this machine, Raspberry Pi OS's labwc in a fresh Debian 13 (it is only
+// there). scripts/lib/desktop.sh starts them. On each: the walk a player makes, from the
+// splash to level one, steering, and out with two Escapes, the keys sent through the
+// compositor's own input where it has one; the window centred on the output with no frame; and
+// the pointer kept inside the window in level one.
+
+#include "GameHarness.hpp"
+#include "PackageTools.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+using namespace e2e;
+using namespace e2e::packages;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string DesktopScript = FUELRUN_SOURCE_DIR "/scripts/lib/desktop.sh";
+const std::string FreshDebian = FUELRUN_SOURCE_DIR "/scripts/lib/fresh-debian.sh";
+// The output every desktop gets from desktop.sh.
+constexpr int OutputWidth = 1920;
+constexpr int OutputHeight = 1080;
+// Where the desktops keep their runtime folders and homes, the unpacked tarball and the
+// screenshots: the build tree.
+const fs::path WorkFolder = fs::path(FUELRUN_BUILD_DIR) / "desktops";
+
+std::string lastLines(const std::vector<std::string>& lines, std::size_t count = 30)
+{
+    std::string text;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        text += "  " + lines[i] + "\n";
+    return text;
+}
+
+// A desktop, running from its construction to its destruction. `runner` goes in front of
+// desktop.sh's command: a fresh Debian's run for one in that system, where desktop.sh lies at
+// `script` and its state folder at `state` (inside), `stateOnHost` (from here).
+class Desktop
+{
+public:
+    struct Where
+    {
+        std::vector<std::string> runner;
+        std::string script = DesktopScript;
+        std::string state;
+        fs::path stateOnHost;
+    };
+
+    Desktop(std::string desktopName, Where where) : name(std::move(desktopName)), place(std::move(where))
+    {
+        Process::Options options;
+        options.argv = place.runner;
+        options.argv.insert(options.argv.end(),
+                            {place.script, place.runner.empty() ? "start" : "inside", name, place.state});
+        compositor = std::make_unique<Process>(options);
+        const auto ready = compositor->waitForMatch(
+            [](const std::string& line) { return line.rfind("ready ", 0) == 0; }, 180s, 0);
+        if (!ready)
+            throw std::runtime_error(name + " did not start:\n" + lastLines(compositor->stderrLines()));
+        displayName = compositor->stdoutLines()[*ready].substr(6);
+        std::ifstream file(place.stateOnHost / "env");
+        for (std::string line; std::getline(file, line);)
+            if (const auto equals = line.find('='); equals != std::string::npos && equals + 1 < line.size())
+                variables[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    // Kills desktop.sh, whose PID namespace ends the compositor, its Xwayland and the rest with it.
+    ~Desktop() { compositor->kill(); }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const std::string& display() const { return displayName; }
+    // What a program of the session has: DISPLAY, XAUTHORITY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR.
+    const std::map<std::string, std::string>& environment() const { return variables; }
+
+    // A key pressed and released through the compositor's own input (XTEST on KWin).
+    testing::AssertionResult key(const std::string& keyName) const
+    {
+        std::vector<std::string> argv = place.runner;
+        argv.insert(argv.end(), {place.script, "key", name, place.state, keyName});
+        const CommandResult sent = run(argv, {}, 60s);
+        if (sent.status != 0)
+            return testing::AssertionFailure() << name << " did not take the key " << keyName << ":\n" << sent.errors;
+        return testing::AssertionSuccess();
+    }
+
+    std::string compositorErrors() const { return lastLines(compositor->stderrLines()); }
+
+private:
+    std::string name;
+    Where place;
+    std::unique_ptr<Process> compositor;
+    std::string displayName;
+    std::map<std::string, std::string> variables;
+};
+
+// The X properties and tree of the window, read with the X tools.
+std::vector<std::string> xwininfo(Game& game, const std::string& window, const std::string& option = {})
+{
+    std::vector<std::string> argv{"/usr/bin/xwininfo", "-id", window};
+    if (!option.empty())
+        argv.push_back(option);
+    std::vector<std::string> lines;
+    std::istringstream in(game.onDisplay(argv).output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string valueAfter(const std::vector<std::string>& lines, const std::string& label)
+{
+    for (const auto& line : lines)
+        if (const auto at = line.find(label); at != std::string::npos)
+            return line.substr(at + label.size());
+    return {};
+}
+
+// No frame: the windows that hold the game's up to the root (a compositor's X window manager
+// may put it in one of its own) are all of the game window's place and size, and the window
+// manager says its frame has no width on any side (_NET_FRAME_EXTENTS), where it says anything.
+testing::AssertionResult hasNoFrame(Game& game, const WindowInfo& window)
+{
+    const std::string extents = game.onDisplay({"/usr/bin/xprop", "-id", window.id, "_NET_FRAME_EXTENTS"}).output;
+    if (extents.find(" = ") != std::string::npos && extents.find("= 0, 0, 0, 0") == std::string::npos)
+        return testing::AssertionFailure() << "frame extents: " << extents;
+    std::string id = window.id;
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        const auto tree = xwininfo(game, id, "-tree");
+        const std::string parent = valueAfter(tree, "Parent window id: ");
+        if (parent.empty() || parent.find("(the root window)") != std::string::npos)
+            return testing::AssertionSuccess();
+        id = parent.substr(0, parent.find(' '));
+        const auto geometry = xwininfo(game, id);
+        const auto number = [&](const std::string& label) { return std::atoi(valueAfter(geometry, label).c_str()); };
+        if (number("Absolute upper-left X:") != window.x || number("Absolute upper-left Y:") != window.y ||
+            number("Width: ") != static_cast<int>(window.width) || number("Height: ") != static_cast<int>(window.height))
+            return testing::AssertionFailure() << "the window manager's window " << id << " around the game's is "
+                                               << number("Width: ") << "x" << number("Height: ") << " at "
+                                               << number("Absolute upper-left X:") << ","
+                                               << number("Absolute upper-left Y:");
+    }
+    return testing::AssertionFailure() << "no root above " << window.id;
+}
+
+// Where the X pointer is, in the output's pixels.
+std::pair<int, int> pointer(Game& game)
+{
+    const auto words = e2e::packages::words(game.onDisplay({"/usr/bin/xdotool", "getmouselocation"}).output);
+    int x = -1, y = -1;
+    for (const auto& word : words)
+    {
+        std::sscanf(word.c_str(), "x:%d", &x);
+        std::sscanf(word.c_str(), "y:%d", &y);
+    }
+    return {x, y};
+}
+
+bool inside(const std::pair<int, int>& point, const WindowInfo& window)
+{
+    return point.first >= window.x && point.first < window.x + static_cast<int>(window.width) &&
+           point.second >= window.y && point.second < window.y + static_cast<int>(window.height);
+}
+
+// The middle of the car's blue on its row (the car holds its height in the middle of the
+// window), or -1 without any.
+int carMiddle(const sf::Image& shot)
+{
+    const unsigned row = shot.getSize().y / 2;
+    int first = -1, last = -1;
+    for (unsigned x = 0; x < shot.getSize().x && row > 0; ++x)
+    {
+        const sf::Color c = shot.getPixel(x, row);
+        if (c.b > 150 && c.r < 100 && c.b > c.g + 40)
+        {
+            if (first < 0)
+                first = static_cast<int>(x);
+            last = static_cast<int>(x);
+        }
+    }
+    return first < 0 ? -1 : (first + last) / 2;
+}
+
+// The walk, with the game started by `options` on the desktop.
+void walk(const std::string& name, const Desktop& desktop, Game::Options options)
+{
+    options.display = desktop.display();
+    for (const auto& [key, value] : desktop.environment())
+        if (key != "DBUS_SESSION_BUS_ADDRESS")
+            options.environment[key] = value;
+    Game game(options);
+    const auto standardError = [&] {
+        return "game's standard error:\n" + lastLines(game.process().stderrLines()) + name + "'s:\n" +
+               desktop.compositorErrors();
+    };
+    ASSERT_TRUE(game.waitForScreen(SplashScreen, 60s)) << lastLines(game.lines()) << standardError();
+    const auto window = game.window();
+    ASSERT_TRUE(window);
+    std::cout << name << ": the window is " << window->width << "x" << window->height << " at " << window->x << ","
+              << window->y << " on the " << OutputWidth << "x" << OutputHeight << " output\n";
+    EXPECT_EQ(window->width, 405u);
+    EXPECT_EQ(window->height, 720u);
+    EXPECT_EQ(window->x, (OutputWidth - static_cast<int>(window->width)) / 2) << "centred";
+    EXPECT_EQ(window->y, (OutputHeight - static_cast<int>(window->height)) / 2) << "centred";
+    EXPECT_TRUE(hasNoFrame(game, *window));
+
+    // The compositor gave the new window the keyboard: nothing of the test's own points at it.
+    ASSERT_TRUE(desktop.key("space"));
+    ASSERT_TRUE(game.waitForScreen(MenuScreen)) << "the key through " << name << " reached the game\n"
+                                                << standardError();
+    ASSERT_TRUE(game.press(PlayButton)) << standardError();
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen)) << standardError();
+
+    // Steering: the car follows the pointer to either side.
+    game.moveMouse(100, 600);
+    EXPECT_TRUE(game.waitForScreenshot([](const sf::Image& shot) { return carMiddle(shot) >= 0 && carMiddle(shot) < 150; }))
+        << "the car steers left";
+    game.moveMouse(305, 600);
+    EXPECT_TRUE(game.waitForScreenshot([](const sf::Image& shot) { return carMiddle(shot) > 255; }))
+        << "the car steers right";
+
+    // The pointer pushed to the output's corners stays in the window.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{OutputWidth - 1, OutputHeight - 1}})
+    {
+        game.onDisplay({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        const auto at = pointer(game);
+        std::cout << name << ": the pointer sent to " << x << "," << y << " is at " << at.first << ","
+                  << at.second << "\n";
+        EXPECT_TRUE(inside(at, *window)) << "the pointer sent to " << x << "," << y << " left the window for "
+                                         << at.first << "," << at.second;
+    }
+    const fs::path shot = WorkFolder / (name + "-level-one.png");
+    ASSERT_TRUE(game.screenshot().saveToFile(shot.string()));
+    std::cout << name << ": level one's screenshot: " << shot.string() << "\n";
+
+    ASSERT_TRUE(desktop.key("Escape"));
+    ASSERT_TRUE(game.waitForScreen(MenuScreen)) << "Escape through " << name << " returns to the menu\n"
+                                                << standardError();
+    ASSERT_TRUE(desktop.key("Escape"));
+    const auto status = game.waitForExit(30s);
+    ASSERT_TRUE(status) << "still running after the second Escape";
+    EXPECT_EQ(*status, 0) << standardError();
+}
+
+// The tarball, unpacked afresh under `folder`; the path of its launcher.
+fs::path unpackedTarball(const fs::path& folder)
+{
+    const LinuxDownloads names = linuxDownloads("amd64");
+    const fs::path tarball = distFolder() / names.tarball;
+    if (!fs::exists(tarball))
+        throw std::runtime_error("no " + tarball.string());
+    fs::remove_all(folder / names.folder);
+    fs::create_directories(folder);
+    if (runTool({"/bin/tar", "-xzf", tarball.string(), "-C", folder.string()}).status != 0)
+        throw std::runtime_error("cannot unpack " + tarball.string());
+    return folder / names.folder / "fuel-run";
+}
+
+class HostDesktop : public testing::TestWithParam<const char*>
+{
+};
+
+std::string desktopName(const testing::TestParamInfo<const char*>& info)
+{
+    return info.param;
+}
+
+} // namespace
+
+TEST_P(HostDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
+{
+    const std::string name = GetParam();
+    const fs::path launcher = unpackedTarball(WorkFolder / (name + "-game"));
+    const Desktop desktop(name, {{}, DesktopScript, (WorkFolder / name).string(), WorkFolder / name});
+    Game::Options options;
+    options.executable = launcher.string();
+    options.workingDirectory = WorkFolder.string();
+    walk(name, desktop, options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HostDesktop, testing::Values("mutter", "kwin", "sway"), desktopName);
+
+// labwc in a fresh Debian 13, the game's tarball with it, as on Raspberry Pi OS.
+TEST(FreshTrixieDesktop, LabwcTarballWalksFromTheSplashThroughLevelOneAndOut)
+{
+    const std::string name = "labwc";
+    const CommandResult copied = run({FreshDebian, "copy", FUELRUN_FRESH_DIR, "trixie", "desktop-labwc"}, {}, 300s);
+    ASSERT_EQ(copied.status, 0) << copied.errors;
+    const fs::path root = fs::path(FUELRUN_FRESH_DIR) / "desktop-labwc";
+    struct Removed
+    {
+        fs::path root;
+        ~Removed() { run({FreshDebian, "clean", root.string()}, {}, 300s); }
+    } removed{root};
+
+    const CommandResult installed = run(
+        {FreshDebian, "retry", root.string(), "apt-get install of labwc and the tarball's libraries", "/bin/sh", "-c",
+         "apt-get install -y --no-install-recommends labwc xwayland wlr-randr wtype x11-utils x11-xserver-utils "
+         "libc6 libstdc++6 libx11-6 libxrandr2 libxcursor1 libudev1 libfreetype6 libgl1 libgl1-mesa-dri"},
+        {}, 1200s);
+    ASSERT_EQ(installed.status, 0) << installed.errors << installed.output;
+    fs::copy_file(DesktopScript, root / "root" / "desktop.sh");
+    const fs::path launcher = unpackedTarball(root / "root");
+
+    const Desktop desktop(name, {{FreshDebian, "run", root.string()}, "/root/desktop.sh", "/tmp/desktop", root / "tmp" / "desktop"});
+    Game::Options options;
+    options.wrapper = {FreshDebian, "run", root.string()};
+    options.executable = "/" + fs::relative(launcher, root).string();
+    options.workingDirectory = "/";
+    walk(name, desktop, options);
+}
