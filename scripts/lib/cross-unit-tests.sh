@@ -5,7 +5,7 @@
 #
 #   scripts/lib/cross-unit-tests.sh build ARCH BUILD_DIR    configures and builds the game and its
 #                                                           unit tests for ARCH, warnings as errors
-#   scripts/lib/cross-unit-tests.sh run ARCH BUILD_DIR      runs them, all in one process under qemu
+#   scripts/lib/cross-unit-tests.sh run ARCH BUILD_DIR      runs them in one process under qemu
 #
 # ARCH is a Debian architecture with a toolchain file, cmake/toolchains/<its GNU type>.cmake;
 # SFML 2.6.2 and GoogleTest are built from source for it. The tests that draw need DISPLAY, and
@@ -31,8 +31,11 @@ case "${1:-}" in
     # qemu-user-static's emulator of the processor; the libraries come from multiarch.
     emulator=qemu-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)-static
     command -v "$emulator" >/dev/null || { echo "cross-unit-tests: no $emulator (scripts/lib/install-deps.sh test)" >&2; exit 2; }
-    echo "unit tests for $arch through $emulator"
+    # All but two kinds that emulation cannot serve: the fuzz tests draw 22 500 frames through an
+    # emulated Mesa (the first alone ran for minutes), and the splash's fade needs its frames
+    # within a quarter of a second of the wall clock.
+    echo "unit tests for $arch through $emulator, but the fuzz tests and the splash's fade"
     cd "$build"
-    XDG_CACHE_HOME="$build/tests/test-cache" exec "$emulator" tests/unit-tests ;;
+    XDG_CACHE_HOME="$build/tests/test-cache" exec "$emulator" tests/unit-tests --gtest_filter=-SceneFuzz.*:SplashFade.* ;;
   *) usage ;;
 esac

@@ -222,7 +222,7 @@ std::vector<std::string> tarballLibrariesFromTheReadme()
     std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
     const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::smatch named;
-    if (!std::regex_search(readme, named, std::regex("on Debian: `([^`]+)`")))
+    if (!std::regex_search(readme, named, std::regex(R"(on\s+Debian:\s+`([^`]+)`)")))
         return {};
     return words(named[1]);
 }
@@ -274,7 +274,7 @@ TEST_P(DebianRelease, DebInstallsWithAptAndPlays)
 INSTANTIATE_TEST_SUITE_P(Fresh, DebianRelease, testing::ValuesIn(freshPlatforms()), platformName);
 
 // The libraries the README names for the tarball, and nothing else: first without OpenGL's,
-// which the game opens only once it runs, then with them (the README names them last).
+// which the game opens only once it runs, then with them.
 class Tarball : public testing::TestWithParam<Platform>
 {
 };
@@ -285,16 +285,14 @@ TEST_P(Tarball, PlaysWithOnlyItsRuntimeLibrariesAndSaysWhenOpenGLIsMissing)
     const LinuxDownloads names = linuxDownloads(arch);
     const fs::path tarball = distFile(names.tarball);
     ASSERT_TRUE(fs::exists(tarball)) << tarball;
-    const FreshSystem system(tree, std::string("tarball-") + tree);
-    fs::copy_file(tarball, system.path() / "root" / tarball.filename());
-
-    const std::vector<std::string> libraries = tarballLibrariesFromTheReadme();
     std::string withoutOpenGL;
     std::string openGL;
-    for (const std::string& package : libraries)
+    for (const std::string& package : tarballLibrariesFromTheReadme())
         (isOpenGL(package) ? openGL : withoutOpenGL) += " " + package;
     ASSERT_FALSE(withoutOpenGL.empty()) << "the README names no libraries for the tarball";
-    ASSERT_EQ(openGL, " libgl1 libgl1-mesa-dri") << "the README names OpenGL and Mesa's drivers last";
+    ASSERT_EQ(openGL, " libgl1 libgl1-mesa-dri") << "the README names OpenGL and Mesa's drivers";
+    const FreshSystem system(tree, std::string("tarball-") + tree);
+    fs::copy_file(tarball, system.path() / "root" / tarball.filename());
     const CommandResult installed = system.run("apt-get install of the tarball's libraries",
                                                "apt-get install -y --no-install-recommends" + withoutOpenGL);
     ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
