@@ -299,13 +299,13 @@ bootstrap_locked() {
       remove_tree "${tree%/}"
     done
   fi
-  # All at once: debootstrap mostly waits on the network, and the other architectures' second
-  # stages, run through qemu, use a processor each.
   # The emulators first, one at a time: binfmt_misc is mounted once.
   local pids=() status=0 pid
   for tree in "$@"; do
     [ -e "$dir/$tree.done" ] || [ -z "$(tree_arch "$tree")" ] || enable_emulation "$(tree_arch "$tree")"
   done
+  # Then every tree at once: debootstrap mostly waits on the network, and the other
+  # architectures' second stages, run through qemu, take a processor each.
   for tree in "$@"; do
     bootstrap_release "$dir" "$tree" &
     pids+=("$!")
