@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test, warnings as errors:
 #   - the whole suite on SFML 2.6.2 built from source (plain build, with the benchmarks), the
-#     .deb and the tarball of amd64 and arm64 among it,
+#     .deb and the tarball of amd64, arm64 and armhf among it, and the unit tests built for
+#     armhf and run through qemu,
 #   - the unit and end-to-end tests on the system's SFML (2.5.1 on Debian 12, 2.6.2 on 13) with
 #     AddressSanitizer and UndefinedBehaviorSanitizer,
 #   - the Windows build, cross-compiled: its unit tests under Wine, and its zip under Wine
 #     through the end-to-end tests of the plain build,
-#   - fresh Debian 12 and 13 chroots, and Debian 12 arm64 through qemu: the .deb and the tarball
+#   - fresh Debian 12 and 13 chroots, and Debian 12 arm64 and armhf through qemu: the .deb and the tarball
 #     installed as a player would, the play command on a system with nothing installed, and on
 #     Debian 13 a distribution's build with no network (the system's SFML, Debian's flags and
 #     layout, a plain ctest).
@@ -34,8 +35,9 @@ jobs=$(nproc)
 # The fresh systems for the last step: debootstrap mostly waits on the network, so it runs
 # while the builds below use the processors. In a session of its own, to be stopped whole.
 mkdir -p build-fresh
-# The arm64 one runs its programs under qemu: processor work, beside the builds.
-setsid "${as_root[@]}" scripts/lib/fresh-debian.sh bootstrap --new build-fresh bookworm trixie bookworm-arm64 \
+# The ARM ones run their programs under qemu: processor work, beside the builds.
+# shellcheck disable=SC2046 # one tree a word
+setsid "${as_root[@]}" scripts/lib/fresh-debian.sh bootstrap --new build-fresh $(scripts/lib/platforms.sh fresh-trees) \
   >build-fresh/bootstrap.log 2>&1 &
 fresh_bootstrap=$!
 # What was written as root in the source tree (build-fresh/, ctest's records) is handed back to
@@ -71,7 +73,7 @@ echo "== tests, the system's SFML with sanitizers"
 step=$SECONDS
 scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
 took "sanitizer tests on the system's SFML" "$step"
-echo "== fresh Debian 12 and 13, and 12 arm64: the .deb, the tarball, the play command"
+echo "== fresh Debian 12 and 13, and 12 arm64 and armhf: the .deb, the tarball, the play command"
 step=$SECONDS
 wait "$fresh_bootstrap" || echo "== the bootstrap failed; the tests' fixture tries once more"
 cat build-fresh/bootstrap.log

@@ -303,9 +303,21 @@ bootstrap_locked() {
       remove_tree "${tree%/}"
     done
   fi
+  # The emulators first, one at a time: binfmt_misc is mounted once.
+  local pids=() status=0 pid
   for tree in "$@"; do
-    bootstrap_release "$dir" "$tree"
+    [ -e "$dir/$tree.done" ] || [ -z "$(tree_arch "$tree")" ] || enable_emulation "$(tree_arch "$tree")"
   done
+  # Then every tree at once: debootstrap mostly waits on the network, and the other
+  # architectures' second stages, run through qemu, take a processor each.
+  for tree in "$@"; do
+    bootstrap_release "$dir" "$tree" &
+    pids+=("$!")
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=$?
+  done
+  return "$status"
 }
 
 copy() {

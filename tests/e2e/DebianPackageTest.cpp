@@ -230,7 +230,7 @@ TEST_F(DebianPackage, SoftwareCentreListingIsValidAndLaunchesTheMenuEntry)
     EXPECT_EQ(release[1], field("Version")) << "the newest release listed first is this one";
 }
 
-// Both architectures' packages, which one script builds.
+// Every architecture's package, which one script builds.
 class DebianPackageOf : public testing::TestWithParam<std::string>
 {
 };
@@ -247,7 +247,7 @@ TEST_P(DebianPackageOf, LintianReportsNoErrorOrWarning)
     EXPECT_EQ(lintian.output.find("W: "), std::string::npos) << lintian.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(DebianPackage, DebianPackageOf, testing::Values(hostArchitecture(), "arm64"),
+INSTANTIATE_TEST_SUITE_P(DebianPackage, DebianPackageOf, testing::ValuesIn(linuxArchitectures()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(DebianPackage, InstalledLauncherStartsTheGameFromAnyFolderAndQuits)

@@ -27,9 +27,28 @@ inline std::string hostArchitecture()
     return arch.output.substr(0, arch.output.find('\n'));
 }
 
+// What scripts/lib/platforms.sh says, one word a line, as a list.
+inline std::vector<std::string> platforms(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv = {FUELRUN_SOURCE_DIR "/scripts/lib/platforms.sh"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const CommandResult said = run(argv);
+    std::vector<std::string> lines;
+    std::istringstream in(said.output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The Debian architectures the Linux downloads are built for, this machine's first.
+inline std::vector<std::string> linuxArchitectures()
+{
+    return platforms({"architectures"});
+}
+
 // The names scripts/lib/build-linux.sh gives one architecture's downloads: the .deb carries the
-// Debian architecture, the tarball the machine as players know it, dpkg's GNU name for it
-// (amd64: x86_64, arm64: aarch64).
+// Debian architecture, the tarball the machine as players know it (amd64: x86_64, arm64:
+// aarch64, armhf: armv7l).
 struct LinuxDownloads
 {
     std::string deb;
@@ -39,9 +58,8 @@ struct LinuxDownloads
 
 inline LinuxDownloads linuxDownloads(const std::string& arch)
 {
-    const CommandResult cpu = run({"/usr/bin/dpkg-architecture", "-a" + arch, "-qDEB_HOST_GNU_CPU"});
-    const std::string machine = cpu.output.substr(0, cpu.output.find('\n'));
-    const std::string folder = "fuel-run-" FUELRUN_VERSION "-linux-" + machine;
+    const auto machine = platforms({"machine", arch});
+    const std::string folder = "fuel-run-" FUELRUN_VERSION "-linux-" + (machine.empty() ? "?" : machine.front());
     return {"fuel-run_" FUELRUN_VERSION "_" + arch + ".deb", folder, folder + ".tar.gz"};
 }
 

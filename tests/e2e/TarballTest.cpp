@@ -147,12 +147,12 @@ std::string highestSymbolVersion(const std::string& dynamicSymbols, const std::s
 }
 
 // The README tells players of other distributions the oldest C and C++ runtimes the game
-// runs on: no program of either architecture may need a newer one.
+// runs on: no program of any architecture may need a newer one.
 TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanTheReadmeStates)
 {
     std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
     const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    for (const std::string& arch : {hostArchitecture(), std::string("arm64")})
+    for (const std::string& arch : linuxArchitectures())
     {
         const LinuxDownloads names = linuxDownloads(arch);
         const fs::path archive = distFolder() / names.tarball;
@@ -170,6 +170,29 @@ TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanTheReadmeStates)
             EXPECT_LE(versionParts(needed), versionParts(stated[1])) << arch << " needs " << prefix << needed
                                                                      << ", the README states " << stated[0];
         }
+    }
+}
+
+// Another architecture's launcher on this machine names the download it needs in one line,
+// before the shell could say that it cannot execute the game (qemu's binfmt handler, where it
+// is on, would even start it).
+TEST_F(Tarball, LauncherOfAnotherArchitectureNamesTheDownloadThisMachineNeeds)
+{
+    const std::vector<std::string> architectures = linuxArchitectures();
+    ASSERT_GT(architectures.size(), 1u);
+    const std::string needed = linuxDownloads(hostArchitecture()).tarball;
+    for (auto arch = std::next(architectures.begin()); arch != architectures.end(); ++arch)
+    {
+        const LinuxDownloads names = linuxDownloads(*arch);
+        const fs::path unpackedHere = root / *arch;
+        fs::create_directories(unpackedHere);
+        const CommandResult launched =
+            shell("tar -xzf " + quoted((distFolder() / names.tarball).string()) + " -C " +
+                  quoted(unpackedHere.string()) + " && " + quoted((unpackedHere / names.folder / "fuel-run").string()));
+        EXPECT_EQ(launched.status, 126) << *arch << ": " << launched.output << launched.errors;
+        EXPECT_EQ(launched.output, "");
+        const std::string machine = names.folder.substr(names.folder.rfind('-') + 1);
+        EXPECT_EQ(launched.errors, "Fuel Run: this download is for " + machine + "; this system needs " + needed + "\n");
     }
 }
 

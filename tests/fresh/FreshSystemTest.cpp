@@ -2,8 +2,8 @@
 // portable tarball with only its runtime libraries, and the README's play command on a system
 // with nothing installed. Each test copies a minbase tree that scripts/lib/fresh-debian.sh
 // bootstrapped (ctest fixture "fresh-debian") and runs the game there, on an X server of the
-// host's, until it ends with status 0. The arm64 downloads play in an arm64 Debian, through
-// qemu's binfmt handler.
+// host's, until it ends with status 0. The other architectures' downloads (arm64, armhf) play
+// in a Debian of their architecture, through qemu's binfmt handler.
 
 #include "GameHarness.hpp"
 #include "PackageTools.hpp"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -178,9 +180,47 @@ fs::path distFile(const std::string& name)
 // architecture's downloads.
 struct Platform
 {
-    const char* tree;
-    const char* arch;
+    std::string tree;
+    std::string arch;
 };
+
+// The fresh systems scripts/lib/platforms.sh names, this machine's releases first: a tree
+// "RELEASE-ARCH" is of another architecture.
+std::vector<Platform> freshPlatforms()
+{
+    std::vector<Platform> platforms;
+    for (const std::string& tree : e2e::packages::platforms({"fresh-trees"}))
+    {
+        const auto dash = tree.find('-');
+        platforms.push_back({tree, dash == std::string::npos ? hostArchitecture() : tree.substr(dash + 1)});
+    }
+    return platforms;
+}
+
+// The tarball on the newest of this machine's releases (its library names) and on each other
+// architecture's system.
+std::vector<Platform> tarballPlatforms()
+{
+    std::vector<Platform> platforms;
+    const std::vector<Platform> fresh = freshPlatforms();
+    const std::string host = hostArchitecture();
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        if (fresh[i].arch != host || i + 1 == fresh.size() || fresh[i + 1].arch != host)
+            platforms.push_back(fresh[i]);
+    return platforms;
+}
+
+// The libraries the README tells players of other distributions to install for the tarball,
+// by their Debian names: "on Debian: `libc6 libstdc++6 ...`".
+std::vector<std::string> tarballLibrariesFromTheReadme()
+{
+    std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::smatch named;
+    if (!std::regex_search(readme, named, std::regex(R"(on\s+Debian:\s+`([^`]+)`)")))
+        return {};
+    return words(named[1]);
+}
 
 void PrintTo(const Platform& platform, std::ostream* out)
 {
@@ -190,6 +230,11 @@ void PrintTo(const Platform& platform, std::ostream* out)
 std::string platformName(const testing::TestParamInfo<Platform>& info)
 {
     return std::regex_replace(info.param.tree, std::regex("-"), "_");
+}
+
+bool isOpenGL(const std::string& package)
+{
+    return package.rfind("libgl", 0) == 0;
 }
 
 std::string releaseName(const testing::TestParamInfo<const char*>& info)
@@ -221,10 +266,7 @@ TEST_P(DebianRelease, DebInstallsWithAptAndPlays)
     playLevelOneAndLeave(forArchitecture(system.game("/usr/games/fuel-run"), arch));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fresh, DebianRelease,
-                         testing::Values(Platform{"bookworm", "amd64"}, Platform{"trixie", "amd64"},
-                                         Platform{"bookworm-arm64", "arm64"}),
-                         platformName);
+INSTANTIATE_TEST_SUITE_P(Fresh, DebianRelease, testing::ValuesIn(freshPlatforms()), platformName);
 
 // The libraries the README names for the tarball, and nothing else: first without OpenGL's,
 // which the game opens only once it runs, then with them.
@@ -238,13 +280,16 @@ TEST_P(Tarball, PlaysWithOnlyItsRuntimeLibrariesAndSaysWhenOpenGLIsMissing)
     const LinuxDownloads names = linuxDownloads(arch);
     const fs::path tarball = distFile(names.tarball);
     ASSERT_TRUE(fs::exists(tarball)) << tarball;
+    std::string withoutOpenGL;
+    std::string openGL;
+    for (const std::string& package : tarballLibrariesFromTheReadme())
+        (isOpenGL(package) ? openGL : withoutOpenGL) += " " + package;
+    ASSERT_FALSE(withoutOpenGL.empty()) << "the README names no libraries for the tarball";
+    ASSERT_EQ(openGL, " libgl1 libgl1-mesa-dri") << "the README names OpenGL and Mesa's drivers";
     const FreshSystem system(tree, std::string("tarball-") + tree);
     fs::copy_file(tarball, system.path() / "root" / tarball.filename());
-
-    const CommandResult installed = system.run(
-        "apt-get install of the tarball's libraries",
-        "apt-get install -y --no-install-recommends libc6 libstdc++6 libx11-6 libxrandr2 libxcursor1 libudev1 "
-        "libfreetype6");
+    const CommandResult installed = system.run("apt-get install of the tarball's libraries",
+                                               "apt-get install -y --no-install-recommends" + withoutOpenGL);
     ASSERT_EQ(installed.status, 0) << installed.errors << lastLines(installed.output);
     const CommandResult unpacked =
         system.run("unpacking the tarball", "cd /root && tar -xzf " + tarball.filename().string());
@@ -267,15 +312,13 @@ TEST_P(Tarball, PlaysWithOnlyItsRuntimeLibrariesAndSaysWhenOpenGLIsMissing)
     }
 
     const CommandResult withOpenGL = system.run("apt-get install of OpenGL and Mesa's drivers",
-                                                "apt-get install -y --no-install-recommends libgl1 libgl1-mesa-dri");
+                                                "apt-get install -y --no-install-recommends" + openGL);
     ASSERT_EQ(withOpenGL.status, 0) << withOpenGL.errors << lastLines(withOpenGL.output);
     playLevelOneAndLeave(options);
 }
 
-// Debian 13's library names for amd64; Debian 12 arm64 is Raspberry Pi OS's base.
-INSTANTIATE_TEST_SUITE_P(Fresh, Tarball,
-                         testing::Values(Platform{"trixie", "amd64"}, Platform{"bookworm-arm64", "arm64"}),
-                         platformName);
+// Debian 13's library names for amd64; Debian 12 arm64 and armhf are Raspberry Pi OS's bases.
+INSTANTIATE_TEST_SUITE_P(Fresh, Tarball, testing::ValuesIn(tarballPlatforms()), platformName);
 
 // The README's play command on a system with nothing installed: it installs what the game
 // needs, builds it and starts it. The committed tree, as a clone has it.
