@@ -213,10 +213,21 @@ enable_emulation() {
     echo "fresh-debian: mounting the kernel's binfmt_misc at /proc/sys/fs/binfmt_misc, for qemu's handler" >&2
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || fail "cannot mount binfmt_misc"
   fi
-  grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null && return 0
+  local entry=/proc/sys/fs/binfmt_misc/qemu-$cpu rule=/usr/lib/binfmt.d/qemu-$cpu.conf
+  grep -qx enabled "$entry" 2>/dev/null && return 0
   # The handler is the host's, for every program of ARCH on this machine, until it is turned off.
-  echo "fresh-debian: turning on this machine's qemu binfmt handler for $arch programs (update-binfmts --enable qemu-$cpu; --disable turns it off)" >&2
-  update-binfmts --enable "qemu-$cpu" || fail "cannot enable qemu's binfmt handler for $arch"
+  echo "fresh-debian: turning on this machine's qemu binfmt handler for $arch programs (echo 0 >$entry turns it off)" >&2
+  if [ -e "$entry" ]; then
+    echo 1 >"$entry" || fail "cannot enable qemu's binfmt handler for $arch"
+  elif update-binfmts --display "qemu-$cpu" >/dev/null 2>&1; then
+    update-binfmts --enable "qemu-$cpu" || fail "cannot enable qemu's binfmt handler for $arch"
+  elif [ -e "$rule" ]; then
+    # Debian 13 has qemu's handlers as systemd-binfmt rules, which binfmt-support does not know:
+    # the rule is the line the kernel takes.
+    sed '/^#/d' "$rule" >/proc/sys/fs/binfmt_misc/register || fail "cannot register qemu's binfmt handler for $arch"
+  else
+    fail "no binfmt rule for qemu-$cpu: install qemu-user-static binfmt-support"
+  fi
 }
 
 bootstrap_release() {

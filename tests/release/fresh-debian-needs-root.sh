@@ -4,13 +4,15 @@
 #
 #   tests/release/fresh-debian-needs-root.sh
 set -uo pipefail
-fresh_debian=$(cd "$(dirname "$0")/../.." && pwd)/scripts/lib/fresh-debian.sh
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
 dir=$(mktemp -d)
 chmod 0777 "$dir"
 trap 'rm -rf "$dir"' EXIT
-output=$(cd / && "${as_user[@]}" "$fresh_debian" bootstrap "$dir/trees" trixie 2>&1)
+# A copy that the user can read wherever the source lies (root's home folder is closed to others).
+cp "$(dirname "$0")/../../scripts/lib/fresh-debian.sh" "$dir/"
+chmod 0755 "$dir/fresh-debian.sh"
+output=$(cd / && "${as_user[@]}" "$dir/fresh-debian.sh" bootstrap "$dir/trees" trixie 2>&1)
 status=$?
 echo "$output"
 expected="fresh-debian: needs root: "

@@ -34,7 +34,7 @@ first_difference_in_tar() {
   tar -tv --full-time -f "$a" >"$work/a.list"
   tar -tv --full-time -f "$b" >"$work/b.list"
   if ! cmp -s "$work/a.list" "$work/b.list"; then
-    line=$(cmp "$work/a.list" "$work/b.list" | sed -n 's/.* line \([0-9]*\)$/\1/p')
+    line=$(cmp "$work/a.list" "$work/b.list" | sed -n 's/.* line \([0-9]*\)$/\1/p' || true)
     echo "  $label: the entry lists differ at entry $line:"
     echo "    first:  $(sed -n "${line}p" "$work/a.list")"
     echo "    second: $(sed -n "${line}p" "$work/b.list")"
