@@ -8,6 +8,8 @@
 #                                (amd64: x86_64, arm64: aarch64, armhf: armv7l)
 #   platforms.sh fresh-trees     the fresh Debian systems the tests prove them in (trees of
 #                                scripts/lib/fresh-debian.sh), one a line
+#   platforms.sh release-system  the Debian release the downloads are released from: its C and
+#                                C++ runtimes are the oldest the README promises players
 set -euo pipefail
 
 # The architectures this machine cross-compiles for: 64-bit ARM, and 32-bit ARM (ARMv7 with
@@ -17,6 +19,8 @@ cross=(arm64 armhf)
 # Raspberry Pi OS.
 releases=(bookworm trixie)
 other_release=bookworm
+# A build on a newer release links against newer runtimes, and its downloads need them.
+release_system=bookworm
 
 host=$(dpkg --print-architecture)
 others() {
@@ -41,5 +45,7 @@ case "${1:-}" in
   fresh-trees)
     printf '%s\n' "${releases[@]}"
     others | sed "s/^/$other_release-/" ;;
+  release-system)
+    echo "$release_system" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

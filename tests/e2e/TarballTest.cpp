@@ -146,12 +146,27 @@ std::string highestSymbolVersion(const std::string& dynamicSymbols, const std::s
     return highest;
 }
 
-// The README tells players of other distributions the oldest C and C++ runtimes the game
-// runs on: no program of any architecture may need a newer one.
-TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanTheReadmeStates)
+// The oldest C and C++ runtimes a download runs on, as "GLIBC_2.34 GLIBCXX_3.4.29". Built on the
+// release's own system they are the ones the README promises players of other distributions;
+// built on a newer one (a contributor on Debian 13), that system's own, which its compiler may
+// well use: no program may need newer than that.
+std::string promisedRuntimes()
 {
-    std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
-    const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const CommandResult codename = shell(". /etc/os-release && echo \"$VERSION_CODENAME\"");
+    if (codename.output == platforms({"release-system"}).front() + "\n")
+    {
+        std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    const CommandResult own = shell("echo \"GLIBC_$(getconf GNU_LIBC_VERSION | cut -d' ' -f2)\"; "
+                                    "objdump -T \"$(g++ -print-file-name=libstdc++.so.6)\" | "
+                                    "grep -o 'GLIBCXX_[0-9.]*[0-9]' | sort -V | tail -n1");
+    return own.output;
+}
+
+TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanPromised)
+{
+    const std::string promised = promisedRuntimes();
     for (const std::string& arch : linuxArchitectures())
     {
         const LinuxDownloads names = linuxDownloads(arch);
@@ -163,12 +178,12 @@ TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanTheReadmeStates)
         for (const std::string prefix : {"GLIBC_", "GLIBCXX_"})
         {
             std::smatch stated;
-            ASSERT_TRUE(std::regex_search(readme, stated, std::regex(prefix + "([0-9.]*[0-9])")))
-                << "the README states no " << prefix << " floor";
+            ASSERT_TRUE(std::regex_search(promised, stated, std::regex(prefix + "([0-9.]*[0-9])")))
+                << "no " << prefix << " floor promised";
             const std::string needed = highestSymbolVersion(symbols.output, prefix);
             EXPECT_NE(needed, "0") << arch << ": no " << prefix << " symbol read";
             EXPECT_LE(versionParts(needed), versionParts(stated[1])) << arch << " needs " << prefix << needed
-                                                                     << ", the README states " << stated[0];
+                                                                     << ", the promise is " << stated[0];
         }
     }
 }
