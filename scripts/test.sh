@@ -86,7 +86,6 @@ echo "== Wayland desktops: mutter, KWin and sway, and labwc in a fresh Debian 13
 step=$SECONDS
 desktop_status=0
 "${as_root[@]}" ctest --test-dir build-sfml26 -L desktop -FS linux-packages -j"$jobs" --output-on-failure || desktop_status=$?
-[ ${#as_root[@]} -eq 0 ] || "${as_root[@]}" chown -R "$(id -u):$(id -g)" build-sfml26/Testing $(ls -d build-sfml26/desktops 2>/dev/null)
 [ "$desktop_status" -eq 0 ] || exit "$desktop_status"
 took "desktop tests" "$step"
 took "the whole test command" "$started"

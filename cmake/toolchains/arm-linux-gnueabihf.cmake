@@ -9,11 +9,4 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 
 set(FUELRUN_CROSS_TRIPLET arm-linux-gnueabihf)
-set(CMAKE_C_COMPILER ${FUELRUN_CROSS_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${FUELRUN_CROSS_TRIPLET}-g++)
-# Multiarch: armhf's libraries lie in /usr/lib/arm-linux-gnueabihf, beside the host's, and the
-# headers are shared. Searching that folder alone keeps the host's libraries out.
-set(CMAKE_LIBRARY_ARCHITECTURE ${FUELRUN_CROSS_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH /usr/${FUELRUN_CROSS_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${FUELRUN_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-multiarch.cmake)
