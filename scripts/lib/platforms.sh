@@ -6,8 +6,13 @@
 #                                cross-compiled with cmake/toolchains/<its GNU type>.cmake
 #   platforms.sh machine ARCH    the machine a tarball of ARCH names, as players know it
 #                                (amd64: x86_64, arm64: aarch64, armhf: armv7l)
-#   platforms.sh fresh-trees     the fresh Debian systems the tests prove them in (trees of
-#                                scripts/lib/fresh-debian.sh), one a line
+#   platforms.sh releases        the Debian releases of this machine's architecture that the play
+#                                command is proven on, one a line
+#   platforms.sh download-trees  the fresh Debian systems the downloads are proven in (trees of
+#                                scripts/lib/fresh-debian.sh), one a line: this machine's release
+#                                and the newer ones, whose runtimes a build here can need
+#   platforms.sh fresh-trees     every fresh system the tests use: the releases and the
+#                                download trees, one a line
 #   platforms.sh release-system  the Debian release the downloads are released from: its C and
 #                                C++ runtimes are the oldest the README promises players
 set -euo pipefail
@@ -15,14 +20,29 @@ set -euo pipefail
 # The architectures this machine cross-compiles for: 64-bit ARM, and 32-bit ARM (ARMv7 with
 # hardware floating point) for the 32-bit Raspberry Pi OS.
 cross=(arm64 armhf)
-# Debian 12 and 13 of this machine's architecture; of each other, Debian 12, the base of
-# Raspberry Pi OS.
+# Debian 12 and 13, oldest first.
 releases=(bookworm trixie)
-other_release=bookworm
 # A build on a newer release links against newer runtimes, and its downloads need them.
 release_system=bookworm
 
 host=$(dpkg --print-architecture)
+
+# The releases from this machine's on (all of them on a release not listed): downloads built
+# here link against its runtimes, so an older release could not install them. The first of
+# them serves the other architectures too: Debian 12 on the release system, the base of
+# Raspberry Pi OS.
+releases_from_here() {
+  local here
+  here=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  printf '%s\n' "${releases[@]}" | sed -n "/^$here\$/,\$p" | grep . || printf '%s\n' "${releases[@]}"
+}
+
+download_trees() {
+  local first
+  first=$(releases_from_here | head -n1)
+  releases_from_here
+  others | sed "s/^/$first-/"
+}
 others() {
   local arch
   for arch in "${cross[@]}"; do
@@ -42,9 +62,12 @@ case "${1:-}" in
       armhf) echo armv7l ;;
       *) dpkg-architecture -a"$2" -qDEB_HOST_GNU_CPU 2>/dev/null || { echo "platforms.sh: unknown architecture $2" >&2; exit 2; } ;;
     esac ;;
+  releases)
+    printf '%s\n' "${releases[@]}" ;;
+  download-trees)
+    download_trees ;;
   fresh-trees)
-    printf '%s\n' "${releases[@]}"
-    others | sed "s/^/$other_release-/" ;;
+    { printf '%s\n' "${releases[@]}"; download_trees; } | awk '!seen[$0]++' ;;
   release-system)
     echo "$release_system" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;

@@ -184,12 +184,12 @@ struct Platform
     std::string arch;
 };
 
-// The fresh systems scripts/lib/platforms.sh names, this machine's releases first: a tree
-// "RELEASE-ARCH" is of another architecture.
+// The fresh systems scripts/lib/platforms.sh proves the downloads in, this machine's releases
+// first: a tree "RELEASE-ARCH" is of another architecture.
 std::vector<Platform> freshPlatforms()
 {
     std::vector<Platform> platforms;
-    for (const std::string& tree : e2e::packages::platforms({"fresh-trees"}))
+    for (const std::string& tree : e2e::packages::platforms({"download-trees"}))
     {
         const auto dash = tree.find('-');
         platforms.push_back({tree, dash == std::string::npos ? hostArchitecture() : tree.substr(dash + 1)});
@@ -237,7 +237,7 @@ bool isOpenGL(const std::string& package)
     return package.rfind("libgl", 0) == 0;
 }
 
-std::string releaseName(const testing::TestParamInfo<const char*>& info)
+std::string releaseName(const testing::TestParamInfo<std::string>& info)
 {
     return info.param;
 }
@@ -322,13 +322,13 @@ INSTANTIATE_TEST_SUITE_P(Fresh, Tarball, testing::ValuesIn(tarballPlatforms()), 
 
 // The README's play command on a system with nothing installed: it installs what the game
 // needs, builds it and starts it. The committed tree, as a clone has it.
-class PlayCommand : public testing::TestWithParam<const char*>
+class PlayCommand : public testing::TestWithParam<std::string>
 {
 };
 
 TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
 {
-    const FreshSystem system(GetParam(), std::string("play-") + GetParam());
+    const FreshSystem system(GetParam(), "play-" + GetParam());
     ASSERT_TRUE(system.holdsTheCommittedSource());
 
     const std::size_t before = system.installedPackages();
@@ -336,7 +336,8 @@ TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
     std::cout << "play.sh installed " << system.installedPackages() - before << " packages\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::Values("bookworm", "trixie"), releaseName);
+INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::ValuesIn(e2e::packages::platforms({"releases"})),
+                         releaseName);
 
 // A distribution's build on Debian 13, as its packagers make it: the build dependencies that
 // the README lists for packagers, then with no network at all the system's SFML, Debian's
