@@ -18,7 +18,7 @@ for arch in $(scripts/lib/platforms.sh architectures); do
   echo "$deb"
   tail -n1 <<<"$linux"
   echo "== lintian"
-  lintian --display-info --fail-on error,warning --suppress-tags-from-file packaging/deb/lintian-suppressed-tags "$deb" 2> >(grep -v 'running with root privileges' >&2)
+  scripts/lib/lint-deb.sh --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2)
   echo "lintian: no error and no warning"
   echo "== Linux $arch took $((SECONDS - step)) s"
 done

@@ -241,9 +241,7 @@ TEST_P(DebianPackageOf, LintianReportsNoErrorOrWarning)
     ASSERT_TRUE(fs::exists(deb)) << deb;
     const CommandResult architecture = runTool({"/usr/bin/dpkg-deb", "--field", deb.string(), "Architecture"});
     EXPECT_EQ(architecture.output, GetParam() + "\n");
-    const CommandResult lintian = runTool({"/usr/bin/lintian", "--fail-on", "error,warning", "--suppress-tags-from-file",
-                                                   FUELRUN_SOURCE_DIR "/packaging/deb/lintian-suppressed-tags", deb.string()},
-                                                  300s);
+    const CommandResult lintian = runTool({FUELRUN_SOURCE_DIR "/scripts/lib/lint-deb.sh", deb.string()}, 300s);
     EXPECT_EQ(lintian.status, 0) << lintian.output << lintian.errors;
     EXPECT_EQ(lintian.output.find("E: "), std::string::npos) << lintian.output;
     EXPECT_EQ(lintian.output.find("W: "), std::string::npos) << lintian.output;
