@@ -105,10 +105,19 @@ inside() {
   # not being root, could neither check nor clear. Clients reach the server through its abstract
   # socket, which is the machine's (its network namespace): the display number stays unique.
   # Not when STATE itself is under /tmp, which the new one would hide.
+  # sway's user may not reach STATE where it lies (a clone in root's home, mode 0700): it finds
+  # the same folders through a mount in that /tmp.
+  local reachable=$state
   case "$state/" in
     /tmp/*) ;;
-    *) mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix ;;
+    *)
+      mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix
+      reachable=/tmp/state
+      mkdir "$reachable" && mount --bind "$state" "$reachable" ;;
   esac
+  local unprivileged_folders=(HOME="$reachable/home" XDG_RUNTIME_DIR="$reachable/runtime"
+    XDG_CACHE_HOME="$reachable/home/.cache" XDG_CONFIG_HOME="$reachable/home/.config"
+    XDG_DATA_HOME="$reachable/home/.local/share")
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY
@@ -130,7 +139,7 @@ inside() {
       printf 'xwayland force\noutput HEADLESS-1 resolution %sx%s position 0 0\n' "$width" "$height" \
         >"$XDG_CONFIG_HOME/sway.conf"
       chown -R "$unprivileged:$unprivileged" "$state"
-      as_unprivileged "${wlroots[@]}" sway -c "$XDG_CONFIG_HOME/sway.conf" &
+      as_unprivileged env "${unprivileged_folders[@]}" "${wlroots[@]}" sway -c "$reachable/home/.config/sway.conf" &
       ;;
     labwc)
       "${wlroots[@]}" labwc &
@@ -197,8 +206,7 @@ key() {
       read -r _ <"$XDG_RUNTIME_DIR/keys-sent" ;;
     # Xwayland spends the first key of a new virtual keyboard (wtype makes one each time) on
     # taking in its keymap: a Shift goes first, which the game ignores.
-    sway) as_unprivileged wtype -k Shift_L -k "$key" ;;
-    labwc) wtype -k Shift_L -k "$key" ;;
+    sway | labwc) wtype -k Shift_L -k "$key" ;;
     *) xdotool key "$key" ;;
   esac
 }
