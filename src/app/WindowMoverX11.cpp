@@ -67,7 +67,7 @@ std::optional<std::uint32_t> processOwning(xcb_connection_t* connection, std::ui
     {
         std::uint8_t extension = 0, opcode = 0;
         std::uint16_t length = 0;
-        std::uint32_t specs = 1, client, mask = LocalClientPid;
+        std::uint32_t idQueries = 1, client, mask = LocalClientPid;
     } request;
     static_assert(sizeof request == 16, "the request as the server reads it, four 32-bit words");
     request.client = resource;
