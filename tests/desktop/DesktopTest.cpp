@@ -6,7 +6,7 @@
 // compositor's own input where it has one; the window centred on the output with no frame; and
 // the pointer kept inside the window in level one.
 
-#include "GameHarness.hpp"
+#include "Game.hpp"
 #include "PackageTools.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The game must survive every kind of broken asset: it reports what it could not load and
 // still plays every screen.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The .deb that scripts/lib/build-linux.sh made before these tests (ctest fixture
 // "linux-packages"), unpacked into a throwaway root and started from there.
 
-#include "GameHarness.hpp"
+#include "Game.hpp"
 #include "PackageTools.hpp"
 
 #include <gtest/gtest.h>

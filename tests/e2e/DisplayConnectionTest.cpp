@@ -1,7 +1,7 @@
 // The game's X connections when the display misbehaves: a server that comes late, another
 // program's windows that come and go while the game's is created, and a server that dies then.
 // No window manager: the window goes exactly where the game puts it.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The game on the screens players have: sizes, monitors, colour depths, and X servers
 // without OpenGL. No window manager: the window goes exactly where the game puts it.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <gtest/gtest.h>
 

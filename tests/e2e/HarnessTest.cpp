@@ -1,6 +1,6 @@
 // The harness's own promises: every process it starts is reaped and ends with its test, and no
 // two tests share a display.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <signal.h>
 #include <sys/wait.h>

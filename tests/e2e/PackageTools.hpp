@@ -3,7 +3,7 @@
 // What the tests of the Linux downloads share: the paths scripts/lib/build-linux.sh writes them
 // to (ctest fixture "linux-packages"), and reading programs and packages with the system's tools.
 
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <filesystem>
 #include <set>

@@ -1,5 +1,5 @@
 // The whole screen flow of the real game: splash, menu, levels, end screen, leaving.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <gtest/gtest.h>
 

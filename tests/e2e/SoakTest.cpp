@@ -1,6 +1,6 @@
 // Random play against the real binary: whatever the player does, the game must never crash,
 // must end with status 0, and must not pile up memory over a long drive.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <gtest/gtest.h>
 

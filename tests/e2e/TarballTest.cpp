@@ -1,7 +1,7 @@
 // The portable Linux download that scripts/lib/build-linux.sh made before these tests (ctest
 // fixture "linux-packages"), unpacked as a player would into a folder whose path has spaces.
 
-#include "GameHarness.hpp"
+#include "Game.hpp"
 #include "PackageTools.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The game under a real window manager (Debian's openbox), driven through the manager's own
 // controls with wmctrl: no decorations, the manager's close, minimising, covering, and the
 // pointer hidden over a level.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // host's, until it ends with status 0. The other architectures' downloads (arm64, armhf) play
 // in a Debian of their architecture, through qemu's binfmt handler.
 
-#include "GameHarness.hpp"
+#include "Game.hpp"
 #include "PackageTools.hpp"
 
 #include <gtest/gtest.h>

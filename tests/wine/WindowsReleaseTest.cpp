@@ -3,7 +3,7 @@
 //
 // FUELRUN_WINDOWS_GAME names the zip that scripts/lib/build-windows.sh writes, or a folder that
 // holds fuel-run.exe and assets/ (such as build-windows/). Without it these tests skip.
-#include "GameHarness.hpp"
+#include "Game.hpp"
 #include "PackageTools.hpp"
 
 #include <gtest/gtest.h>

@@ -1,18 +1,22 @@
 #pragma once
 
-// End-to-end harness: the real game binary in its own Xvfb display, driven with xdotool.
+// End-to-end harness: the real game binary on an X display (an Xvfb of its own, or one it is
+// given), driven with xdotool and watched through its console and screenshots.
+
+#include "Command.hpp"
+#include "Duration.hpp"
+#include "Process.hpp"
+#include "Screen.hpp"
+#include "TemporaryPath.hpp"
+#include "Xvfb.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct xcb_connection_t;
@@ -20,138 +24,8 @@ struct xcb_connection_t;
 namespace e2e
 {
 
-using namespace std::chrono_literals;
-using Duration = std::chrono::milliseconds;
-
-// A child process with its standard output and error read line by line in the background. It
-// runs in a process group of its own, killed whole when the harness ends it, and is killed
-// itself when the test program ends, however that ends.
-class Process
-{
-public:
-    struct Options
-    {
-        std::vector<std::string> argv;
-        std::string workingDirectory = ".";
-        std::map<std::string, std::string> environment; // added to (or replacing in) ours
-        std::vector<std::string> unsetEnvironment;
-    };
-
-    explicit Process(const Options& options);
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    // Waits until a line equal to `line` has been printed on standard output, counting
-    // from `fromIndex`; returns its index, or nothing once the timeout has passed or the
-    // process has closed its output.
-    std::optional<std::size_t> waitForLine(const std::string& line, Duration timeout = 10s,
-                                           std::size_t fromIndex = 0);
-    // Same, for a line that contains `part`.
-    std::optional<std::size_t> waitForLineContaining(const std::string& part, Duration timeout = 10s,
-                                                     std::size_t fromIndex = 0);
-    std::optional<std::size_t> waitForMatch(const std::function<bool(const std::string&)>& matches,
-                                            Duration timeout, std::size_t fromIndex);
-    std::vector<std::string> stdoutLines() const;
-    std::vector<std::string> stderrLines() const;
-    std::size_t stdoutLineCount() const;
-
-    // Exit status, or -signal when it was killed; nothing when it did not end in time.
-    std::optional<int> waitForExit(Duration timeout = 10s);
-    bool running();
-    void kill();
-    int pid() const { return childPid; }
-
-private:
-    void readInto(int fd, std::vector<std::string>& lines);
-
-    int childPid = -1;
-    std::optional<int> exitStatus;
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> outLines;
-    bool outEnded = false;
-    std::vector<std::string> errLines;
-    std::thread outReader;
-    std::thread errReader;
-};
-
-// A private X server for one test, in its default configuration: like a kiosk or xinit
-// session it resets whenever its last client leaves, so the game's start must not depend on
-// being the only client.
-class Xvfb
-{
-public:
-    // `screen` is Xvfb's "WxHxD"; 800 x 800 holds the whole 405 x 720 window. `arguments` go
-    // to Xvfb as they are, e.g. "-extension GLX".
-    // With `startLater`, it only names a display that has no server yet, for start(); no
-    // other test gets that name meanwhile.
-    explicit Xvfb(const std::string& screen = "800x800x24", const std::vector<std::string>& arguments = {},
-                  bool startLater = false);
-    ~Xvfb();
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    const std::string& display() const { return name; }
-    // Starts the server of a display named with `startLater`.
-    void start();
-    // Ends the server now: its clients lose their connections, as when it crashes.
-    void stop();
-
-private:
-    std::vector<std::string> command;
-    int serverPid = -1;
-    std::string name;
-    int reserved = -1; // the display number held for start(), until the server has ended
-};
-
-// A new path for a temporary file of this test program's, in TMPDIR (by default /tmp).
-std::string temporaryPath(const std::string& suffix);
-
-// Runs a command to completion; returns its exit status and standard output.
-struct CommandResult
-{
-    int status = -1;
-    std::string output; // standard output
-    std::string errors; // standard error
-};
-CommandResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment = {},
-                  Duration timeout = 30s);
-
-// A point in the game window, in window pixels.
-struct Spot
-{
-    int x, y;
-};
-
-// Where the buttons are pressed: the centres of their rectangles. The captions are centred at
-// x 202.5 and at y 180, 252 and 324 on the menu, 360 on the end screen; a button's rectangle
-// is centred 14 pixels below its caption whatever the font (Button.cpp). The scripts read
-// these lines through scripts/lib/buttons.sh.
-constexpr Spot TutorialButton{202, 194};
-constexpr Spot PlayButton{202, 266};
-constexpr Spot QuitButton{202, 338};
-constexpr Spot ReturnButton{202, 374};
-constexpr Spot OffTheButtons{20, 650};
-
 // The title the game gives its window, by which the tests find it.
 inline const std::string WindowTitle = FUELRUN_WINDOW_TITLE;
-
-// A screen of the game: the scene that draws it, and what a screenshot of the window shows
-// once that scene has taken over. From the first frame that shows it, the scene is the one
-// that takes keys and clicks; its "Changing scene to" line alone comes a frame earlier, with
-// the request. Each rule holds with the game's own pictures and, where the screen still has
-// something to show, with a picture missing too.
-struct Screen
-{
-    const char* scene;
-    bool (*shows)(const sf::Image& window);
-};
-extern const Screen SplashScreen;     // the studio's logo on black
-extern const Screen MenuScreen;       // the night sky; or its captions; or a button lit under the pointer
-extern const Screen TutorialScreen;   // the drives: the road; or the car; or the fuel gauge
-extern const Screen LevelOneScreen;
-extern const Screen EndOfDriveScreen; // the brick wall, or plain white without its picture
 
 struct WindowInfo
 {
@@ -160,7 +34,8 @@ struct WindowInfo
     unsigned width = 0, height = 0;
 };
 
-// The game under test: its own Xvfb, the binary started from the build folder.
+// The game under test, the binary started from the build folder, on an Xvfb of its own or on
+// a display it is given.
 class Game
 {
 public:
@@ -179,8 +54,9 @@ public:
         // none (seen through tests/tools/note_refused_display.c), as when a session's autostart
         // races the server. Not with a window manager, prepareDisplay or a steady server.
         bool serverStartsLate = false;
-        // Every wait of the harness's lasts this many times longer: for a game that runs slower
-        // than on this machine, such as under an emulator or valgrind.
+        // The timeouts given to the game's waits are this machine's times: each wait lasts this
+        // many times longer, for a game that runs slower than here, such as under an emulator
+        // or valgrind.
         int slowdown = 1;
         // One connection of the test's own stays open from before the game starts to the end,
         // so that the server never resets, whatever else connects and leaves meanwhile. By
@@ -220,8 +96,6 @@ public:
     // Input through the real X server. Coordinates are window pixels.
     void moveMouse(int x, int y);
     void click(int button = 1);
-    void mouseDown(int button = 1);
-    void mouseUp(int button = 1);
     void key(const std::string& keyName);
     // Moves the pointer onto a button of the screen showing now until the button is lit, which
     // says that the scene has taken in the move; false if it is not lit within `timeout`.
@@ -273,7 +147,7 @@ private:
     std::unique_ptr<Process> windowManager;
     std::unique_ptr<Process> game;
     std::optional<WindowInfo> cachedWindow;
-    std::size_t cursor = 0;
+    std::size_t nextLineIndex = 0; // where the next waitForNext... call starts looking
 };
 
 template <typename Test>

@@ -1,0 +1,290 @@
+#include "Game.hpp"
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e
+{
+
+Game::Game() : Game(Options{}) {}
+
+Game::Game(const Options& options)
+    : xvfb(options.screen, options.serverArguments, options.serverStartsLate || !options.display.empty()),
+      givenDisplay(!options.display.empty()), displayName(givenDisplay ? options.display : xvfb.display()),
+      slowdown(options.slowdown)
+{
+    if (options.steadyServer)
+    {
+        // xcb, not Xlib: a server that dies under the test ends the connection without ending
+        // the test program.
+        steadyClient = {xcb_connect(display().c_str(), nullptr), xcb_disconnect};
+        if (xcb_connection_has_error(steadyClient.get()) != 0)
+            throw std::runtime_error("cannot connect to " + display());
+    }
+    if (options.windowManager)
+        startWindowManager();
+    if (options.prepareDisplay)
+        options.prepareDisplay(display());
+    Process::Options processOptions;
+    processOptions.argv = options.wrapper;
+    processOptions.argv.push_back(options.executable);
+    processOptions.workingDirectory = options.workingDirectory;
+    processOptions.environment = options.environment;
+    processOptions.environment["DISPLAY"] = display();
+    const std::string refusalNote = temporaryPath(".refused");
+    if (options.serverStartsLate)
+    {
+        processOptions.environment["FUELRUN_REFUSED_NOTE"] = refusalNote;
+        std::string& preload = processOptions.environment["LD_PRELOAD"];
+        preload = FUELRUN_NOTE_REFUSED_DISPLAY + (preload.empty() ? "" : " " + preload);
+    }
+#ifdef FUELRUN_GAME_PRELOAD
+    // For the sanitizer build's game; a wrapper (valgrind, Wine) is not one of its programs.
+    if (options.wrapper.empty())
+    {
+        // The sanitizer runtime first, as it must be; a test's own libraries after it.
+        std::string& preload = processOptions.environment["LD_PRELOAD"];
+        preload = std::string(FUELRUN_GAME_PRELOAD) + (preload.empty() ? "" : " " + preload);
+    }
+#endif
+    game = std::make_unique<Process>(processOptions);
+    if (options.serverStartsLate)
+    {
+        const bool refused = waitForFile(refusalNote, slower(30s));
+        std::remove(refusalNote.c_str());
+        if (!refused)
+            throw std::runtime_error("the game never tried to connect to its display");
+        xvfb.start();
+    }
+}
+
+bool Game::waitForFile(const std::string& path, Duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (access(path.c_str(), F_OK) != 0)
+    {
+        if (!game->running() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+Game::~Game()
+{
+    game.reset();
+    windowManager.reset();
+}
+
+void Game::startWindowManager()
+{
+    // openbox runs the startup command once it manages the screen; asking it with a client
+    // of our own instead could leave that client as the last one and reset the server.
+    Process::Options options;
+    options.argv = {"/usr/bin/openbox", "--startup", "/bin/echo openbox ready"};
+    options.environment["DISPLAY"] = display();
+    windowManager = std::make_unique<Process>(options);
+    if (!windowManager->waitForLine("openbox ready", 20s))
+        throw std::runtime_error("openbox did not start");
+}
+
+bool Game::waitForLine(const std::string& line, Duration timeout)
+{
+    return game->waitForLine(line, slower(timeout)).has_value();
+}
+
+bool Game::waitForSceneChange(const std::string& sceneName, Duration timeout)
+{
+    return waitForLine("Changing scene to " + sceneName, timeout);
+}
+
+bool Game::waitForNextLine(const std::string& line, Duration timeout)
+{
+    const auto found = game->waitForLine(line, slower(timeout), nextLineIndex);
+    if (found)
+        nextLineIndex = *found + 1;
+    return found.has_value();
+}
+
+bool Game::waitForNextSceneChange(const std::string& sceneName, Duration timeout)
+{
+    return waitForNextLine("Changing scene to " + sceneName, timeout);
+}
+
+bool Game::waitForScreen(const Screen& screen, Duration timeout)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!waitForNextSceneChange(screen.scene, timeout))
+        return false;
+    const auto spent = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start);
+    return waitForScreenshot(screen.shows, std::max(Duration{0}, timeout - spent / slowdown));
+}
+
+bool Game::waitForScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
+    while (!test(screenshot()))
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(50ms); // between screenshots, which cost the machine much more than a frame
+    }
+    return true;
+}
+
+std::vector<std::string> Game::xdotool(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+    const CommandResult result = run(arguments, {{"DISPLAY", display()}});
+    std::vector<std::string> words;
+    std::istringstream in(result.output);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::optional<WindowInfo> Game::window(Duration timeout)
+{
+    if (cachedWindow)
+        return cachedWindow;
+    timeout = slower(timeout);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!game->waitForMatch([](const std::string&) { return true; }, timeout, 0))
+        return std::nullopt;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const auto ids = xdotool({"search", "--name", "^" + WindowTitle + "$"});
+        if (!ids.empty())
+        {
+            WindowInfo info;
+            info.id = ids.front();
+            // "Window N / Position X,Y (screen: 0) / Geometry WxH"
+            const auto words = xdotool({"getwindowgeometry", info.id});
+            for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            {
+                if (words[i] == "Position:")
+                    std::sscanf(words[i + 1].c_str(), "%d,%d", &info.x, &info.y);
+                if (words[i] == "Geometry:")
+                    std::sscanf(words[i + 1].c_str(), "%ux%u", &info.width, &info.height);
+            }
+            if (info.width > 0)
+                return cachedWindow = info;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}
+
+void Game::moveMouse(int x, int y)
+{
+    const auto info = window();
+    if (!info)
+        throw std::runtime_error("no game window to move the mouse in");
+    xdotool({"mousemove", "--window", info->id, std::to_string(x), std::to_string(y)});
+}
+
+void Game::click(int button)
+{
+    xdotool({"click", std::to_string(button)});
+}
+
+void Game::key(const std::string& keyName)
+{
+    xdotool({"key", keyName});
+}
+
+bool Game::hover(Spot button, Duration timeout)
+{
+    moveMouse(OffTheButtons.x, OffTheButtons.y);
+    // A move that comes before the scene has taken over is lost with the scene before it, so
+    // the pointer moves again, a pixel to and fro on the button, until the button is lit.
+    int step = 0;
+    return waitForScreenshot(
+        [&](const sf::Image& shot) {
+            if (isLit(shot, button))
+                return true;
+            moveMouse(button.x + step++ % 2, button.y);
+            return false;
+        },
+        timeout);
+}
+
+bool Game::waitForMenuWithoutPictures(Duration timeout)
+{
+    return waitForNextSceneChange(MenuScreen.scene, timeout) && hover(QuitButton, timeout);
+}
+
+bool Game::press(Spot button, Duration timeout)
+{
+    if (!hover(button, timeout))
+        return false;
+    click();
+    return true;
+}
+
+void Game::requestClose()
+{
+    run({FUELRUN_WM_CLOSE}, {{"DISPLAY", display()}});
+}
+
+CommandResult Game::onDisplay(std::vector<std::string> argv)
+{
+    return run(argv, {{"DISPLAY", display()}});
+}
+
+bool Game::cursorShown()
+{
+    const CommandResult result = onDisplay({FUELRUN_CURSOR_STATE});
+    if (result.status != 0)
+        throw std::runtime_error("cursor-state failed");
+    return result.output.rfind("shown", 0) == 0;
+}
+
+bool Game::skipSplashToMenu(Duration timeout)
+{
+    // A game slow enough (under valgrind) may draw its splash once or twice only, and hand over
+    // before a screenshot shows it: then there is nothing left to skip.
+    bool menu = false;
+    const auto splashOrMenu = [&menu](const sf::Image& shot) {
+        menu = MenuScreen.shows(shot);
+        return menu || SplashScreen.shows(shot);
+    };
+    if (!waitForNextSceneChange(SplashScreen.scene, timeout) || !waitForScreenshot(splashOrMenu, timeout))
+        return false;
+    if (!menu)
+    {
+        moveMouse(OffTheButtons.x, OffTheButtons.y);
+        key("space");
+    }
+    return waitForScreen(MenuScreen, timeout);
+}
+
+sf::Image Game::screenshot()
+{
+    sf::Image cropped;
+    const auto info = window();
+    if (!info)
+        return cropped;
+    const std::string file = temporaryPath(".png");
+    // A desktop's Xwayland has no picture of its root window: each window has its own.
+    run({"/usr/bin/import", "-window", givenDisplay ? info->id : "root", "png:" + file}, {{"DISPLAY", display()}});
+    sf::Image whole;
+    if (givenDisplay)
+        cropped.loadFromFile(file);
+    else if (whole.loadFromFile(file))
+    {
+        cropped.create(info->width, info->height);
+        cropped.copy(whole, 0, 0, sf::IntRect(info->x, info->y, static_cast<int>(info->width),
+                                              static_cast<int>(info->height)));
+    }
+    std::remove(file.c_str());
+    return cropped;
+}
+
+} // namespace e2e

@@ -1,0 +1,101 @@
+#include "Screen.hpp"
+
+namespace e2e
+{
+
+namespace
+{
+bool isBlack(sf::Color c)
+{
+    return c.r < 8 && c.g < 8 && c.b < 8;
+}
+
+bool isWhite(sf::Color c)
+{
+    return c.r > 240 && c.g > 240 && c.b > 240;
+}
+
+bool near(sf::Color c, sf::Color wanted)
+{
+    const auto close = [](int a, int b) { return a > b - 24 && a < b + 24; };
+    return close(c.r, wanted.r) && close(c.g, wanted.g) && close(c.b, wanted.b);
+}
+
+sf::Color pixel(const sf::Image& shot, int x, int y)
+{
+    const sf::Vector2u size = shot.getSize();
+    if (x < 0 || y < 0 || static_cast<unsigned>(x) >= size.x || static_cast<unsigned>(y) >= size.y)
+        return sf::Color::Black;
+    return shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+}
+
+// White pixels in the middle of a button (40 x 20 around the spot pressed), inside its
+// rectangle whether or not the font gives the caption its size.
+int whiteInMiddleOf(const sf::Image& shot, Spot button)
+{
+    int count = 0;
+    for (int y = button.y - 10; y < button.y + 10; ++y)
+        for (int x = button.x - 20; x < button.x + 20; ++x)
+            count += isWhite(pixel(shot, x, y)) ? 1 : 0;
+    return count;
+}
+
+constexpr Spot MenuButtons[] = {TutorialButton, PlayButton, QuitButton};
+
+bool splashShows(const sf::Image& shot)
+{
+    // The logo fades in at the centre; every other screen fills the bottom corner.
+    return !isBlack(pixel(shot, 202, 360)) && isBlack(pixel(shot, 10, 700));
+}
+
+bool menuShows(const sf::Image& shot)
+{
+    // The backdrop's night sky beside the buttons: dark, and blue well over red and green
+    // (a drive's road there is grey).
+    const sf::Color sky = pixel(shot, 60, 300);
+    const bool nightSky = sky.b > 40 && sky.b < 120 && sky.b > sky.r + 20 && sky.b > sky.g + 20;
+    bool allCaptions = true, anyLit = false;
+    for (const Spot button : MenuButtons)
+    {
+        allCaptions = allCaptions && whiteInMiddleOf(shot, button) > 20;
+        anyLit = anyLit || isLit(shot, button);
+    }
+    return nightSky || allCaptions || anyLit;
+}
+
+bool driveShows(const sf::Image& shot)
+{
+    // The road's grey left of the first lane; the blue car on its row, wherever it steered;
+    // the frame of the fuel gauge, which the tutorial shows after its first lesson.
+    const sf::Color road = pixel(shot, 60, 300);
+    const bool grey = road.r > 50 && road.r < 110 && near(road, sf::Color(road.r, road.r, road.r));
+    bool car = false;
+    for (int x = 32; x <= 373 && !car; ++x)
+    {
+        const sf::Color c = pixel(shot, x, 360);
+        car = c.b > 150 && c.b > c.r + 80 && c.b > c.g + 60;
+    }
+    const bool fuelGauge = near(pixel(shot, 6, 600), sf::Color(175, 198, 151));
+    return grey || car || fuelGauge;
+}
+
+bool endShows(const sf::Image& shot)
+{
+    const sf::Color c = pixel(shot, 10, 700);
+    const bool brick = c.r > c.g + 20 && c.r > c.b + 20;
+    return brick || isWhite(c);
+}
+} // namespace
+
+bool isLit(const sf::Image& shot, Spot button)
+{
+    return whiteInMiddleOf(shot, button) > 40 * 20 / 2;
+}
+
+const Screen SplashScreen{"StudioSplashScreenScene", splashShows};
+const Screen MenuScreen{"MainMenu", menuShows};
+const Screen TutorialScreen{"DebugLevelScene", driveShows};
+const Screen LevelOneScreen{"LevelOne", driveShows};
+const Screen EndOfDriveScreen{"TutorialOverScene", endShows};
+
+} // namespace e2e

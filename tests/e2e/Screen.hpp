@@ -1,0 +1,44 @@
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+
+namespace e2e
+{
+
+// A point in the game's 405 x 720 picture, in its pixels.
+struct Spot
+{
+    int x, y;
+};
+
+// Where the buttons are pressed: the centres of their rectangles. The captions are centred at
+// x 202.5 and at y 180, 252 and 324 on the menu, 360 on the end screen; a button's rectangle
+// is centred 14 pixels below its caption whatever the font (Button.cpp). The scripts read
+// these lines through scripts/lib/buttons.sh.
+constexpr Spot TutorialButton{202, 194};
+constexpr Spot PlayButton{202, 266};
+constexpr Spot QuitButton{202, 338};
+constexpr Spot ReturnButton{202, 374};
+constexpr Spot OffTheButtons{20, 650};
+
+// A screen of the game: the scene that draws it, and what a screenshot of the window shows
+// once that scene has taken over. From the first frame that shows it, the scene is the one
+// that takes keys and clicks; its "Changing scene to" line alone comes a frame earlier, with
+// the request. Each rule holds with the game's own pictures and, where the screen still has
+// something to show, with a picture missing too.
+struct Screen
+{
+    const char* scene;
+    bool (*shows)(const sf::Image& window);
+};
+extern const Screen SplashScreen;     // the studio's logo on black
+extern const Screen MenuScreen;       // the night sky; or its captions; or a button lit under the pointer
+extern const Screen TutorialScreen;   // the drives: the road; or the car; or the fuel gauge
+extern const Screen LevelOneScreen;
+extern const Screen EndOfDriveScreen; // the brick wall, or plain white without its picture
+
+// Whether the button at `button` is lit, as it is under the pointer: white all over but for its
+// black letters.
+bool isLit(const sf::Image& shot, Spot button);
+
+} // namespace e2e

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e
+{
+
+// A private X server for one test, in its default configuration: like a kiosk or xinit
+// session it resets whenever its last client leaves, so the game's start must not depend on
+// being the only client.
+class Xvfb
+{
+public:
+    // `screen` is Xvfb's "WxHxD"; 800 x 800 holds the whole 405 x 720 window. `arguments` go
+    // to Xvfb as they are, e.g. "-extension GLX".
+    // With `startLater`, it only names a display that has no server yet, for start(); no
+    // other test gets that name meanwhile.
+    explicit Xvfb(const std::string& screen = "800x800x24", const std::vector<std::string>& arguments = {},
+                  bool startLater = false);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display() const { return name; }
+    // Starts the server of a display named with `startLater`.
+    void start();
+    // Ends the server now: its clients lose their connections, as when it crashes.
+    void stop();
+
+private:
+    std::vector<std::string> command;
+    int serverPid = -1;
+    std::string name;
+    int reserved = -1; // the display number held for start(), until the server has ended
+};
+
+} // namespace e2e
