@@ -43,7 +43,8 @@ public:
         if (mkfifo(fifo.c_str(), 0600) != 0)
             throw std::runtime_error("mkfifo failed");
         Game::Options options;
-        options.environment = {{"FUELRUN_HOLD_FIFO", fifo}, {"LD_PRELOAD", FUELRUN_HOLD_WINDOW_CREATION}};
+        options.environment = {{"FUELRUN_HOLD_FIFO", fifo}};
+        options.preloads = {FUELRUN_HOLD_WINDOW_CREATION};
         game = std::make_unique<Game>(options);
     }
     ~HeldGame()

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -14,12 +16,35 @@ namespace e2e
 
 Game::Game() : Game(Options{}) {}
 
+namespace
+{
+// Every path, each through a link in `folder` (whose path holds neither), so that no space nor
+// colon in a build folder's path splits it: the loader splits LD_PRELOAD on both and knows no
+// escape. The link keeps the library's own name otherwise, by which the sanitizer runtime
+// checks that it comes first.
+std::string preloadList(const std::vector<std::string>& libraries, const TemporaryFolder& folder)
+{
+    std::string list;
+    for (std::size_t i = 0; i < libraries.size(); ++i)
+    {
+        std::string name = std::filesystem::path(libraries[i]).filename().string();
+        std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == ':'; }, '_');
+        const std::string link = folder / (std::to_string(i) + "-" + name);
+        std::filesystem::create_symlink(std::filesystem::absolute(libraries[i]), link);
+        list += (list.empty() ? "" : ":") + link;
+    }
+    return list;
+}
+} // namespace
+
 Game::Game(const Options& options)
-    : xvfb(options.screen, options.serverArguments, options.serverStartsLate || !options.display.empty()),
-      givenDisplay(!options.display.empty()), displayName(givenDisplay ? options.display : xvfb.display()),
+    : xvfb(options.display.empty()
+               ? std::make_unique<Xvfb>(options.screen, options.serverArguments, options.serverStartsLate)
+               : nullptr),
+      givenDisplay(!options.display.empty()), displayName(givenDisplay ? options.display : xvfb->display()),
       slowdown(options.slowdown)
 {
-    if (options.steadyServer)
+    if (options.steadyServer || !options.resources.empty())
     {
         // xcb, not Xlib: a server that dies under the test ends the connection without ending
         // the test program.
@@ -29,7 +54,9 @@ Game::Game(const Options& options)
     }
     if (options.windowManager)
         startWindowManager();
-    if (options.prepareDisplay)
+    if (!options.resources.empty())
+        mergeResources(options.resources);
+    if (options.prepareDisplay && !options.serverStartsLate)
         options.prepareDisplay(display());
     Process::Options processOptions;
     processOptions.argv = options.wrapper;
@@ -37,31 +64,57 @@ Game::Game(const Options& options)
     processOptions.workingDirectory = options.workingDirectory;
     processOptions.environment = options.environment;
     processOptions.environment["DISPLAY"] = display();
-    const std::string refusalNote = temporaryPath(".refused");
-    if (options.serverStartsLate)
-    {
-        processOptions.environment["FUELRUN_REFUSED_NOTE"] = refusalNote;
-        std::string& preload = processOptions.environment["LD_PRELOAD"];
-        preload = FUELRUN_NOTE_REFUSED_DISPLAY + (preload.empty() ? "" : " " + preload);
-    }
+    std::vector<std::string> preloads;
 #ifdef FUELRUN_GAME_PRELOAD
     // For the sanitizer build's game; a wrapper (valgrind, Wine) is not one of its programs.
+    // The sanitizer runtime first, as it must be; a test's own libraries after it.
     if (options.wrapper.empty())
-    {
-        // The sanitizer runtime first, as it must be; a test's own libraries after it.
-        std::string& preload = processOptions.environment["LD_PRELOAD"];
-        preload = std::string(FUELRUN_GAME_PRELOAD) + (preload.empty() ? "" : " " + preload);
-    }
+        preloads = {FUELRUN_GAME_PRELOAD, FUELRUN_KEEP_LIBRARIES_LOADED};
 #endif
-    game = std::make_unique<Process>(processOptions);
     if (options.serverStartsLate)
     {
-        const bool refused = waitForFile(refusalNote, slower(30s));
-        std::remove(refusalNote.c_str());
-        if (!refused)
-            throw std::runtime_error("the game never tried to connect to its display");
-        xvfb.start();
+        processOptions.environment["FUELRUN_REFUSED_NOTE"] = scratch() / "refused";
+        processOptions.environment["FUELRUN_SERVER_UP"] = scratch() / "server-up";
+        preloads.push_back(FUELRUN_NOTE_REFUSED_DISPLAY);
     }
+    preloads.insert(preloads.end(), options.preloads.begin(), options.preloads.end());
+    if (!preloads.empty())
+    {
+        std::string& preload = processOptions.environment["LD_PRELOAD"];
+        preload = preloadList(preloads, scratch()) + (preload.empty() ? "" : ":" + preload);
+    }
+    game = std::make_unique<Process>(processOptions);
+    if (options.serverStartsLate)
+        startServerLate(options);
+}
+
+TemporaryFolder& Game::scratch()
+{
+    if (!scratchFolder)
+        scratchFolder = std::make_unique<TemporaryFolder>();
+    return *scratchFolder;
+}
+
+void Game::startServerLate(const Options& options)
+{
+    // The game waits in its next try, however long the server takes here (see
+    // tests/tools/note_refused_display.c): on a slow machine that may well be longer than the
+    // game would try by itself.
+    if (!waitForFile(scratch() / "refused", slower(30s)))
+        throw std::runtime_error("the game never tried to connect to its display");
+    xvfb->start();
+    if (options.prepareDisplay)
+        options.prepareDisplay(display());
+    std::ofstream(scratch() / "server-up").close();
+}
+
+void Game::mergeResources(const std::string& resources)
+{
+    const std::string file = scratch() / "resources";
+    std::ofstream(file) << resources << "\n";
+    const CommandResult merged = onDisplay({"/usr/bin/xrdb", "-merge", file});
+    if (merged.status != 0)
+        throw std::runtime_error("xrdb failed: " + merged.errors);
 }
 
 bool Game::waitForFile(const std::string& path, Duration timeout)
@@ -74,6 +127,13 @@ bool Game::waitForFile(const std::string& path, Duration timeout)
         std::this_thread::sleep_for(10ms);
     }
     return true;
+}
+
+void Game::stopServer()
+{
+    if (!xvfb)
+        throw std::logic_error("the harness did not start the server of a given display");
+    xvfb->stop();
 }
 
 Game::~Game()

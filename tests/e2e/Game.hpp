@@ -7,6 +7,7 @@
 #include "Duration.hpp"
 #include "Process.hpp"
 #include "Screen.hpp"
+#include "TemporaryFolder.hpp"
 #include "TemporaryPath.hpp"
 #include "Xvfb.hpp"
 
@@ -48,12 +49,19 @@ public:
         bool windowManager = false; // openbox manages the display before the game starts
         std::string screen = "800x800x24";        // Xvfb's screen, "WxHxD"
         std::vector<std::string> serverArguments; // more Xvfb arguments
-        // Runs before the game starts, with the display's name, e.g. to set up monitors.
+        // Runs before the game connects, with the display's name, e.g. to set up monitors.
         std::function<void(const std::string& display)> prepareDisplay;
+        // X resources merged into the server's database (xrdb -merge) before the game starts,
+        // e.g. "Xft.dpi: 192". A server resets, and forgets them, when its last client leaves:
+        // with resources the server is kept steady (see steadyServer).
+        std::string resources;
         // The game first, and its X server only once the game's first try to connect has found
-        // none (seen through tests/tools/note_refused_display.c), as when a session's autostart
-        // races the server. Not with a window manager, prepareDisplay or a steady server.
+        // none, as when a session's autostart races the server: tests/tools/note_refused_display.c
+        // notes that try and holds the game's next one until the server is up, and prepareDisplay
+        // has run. Not with a window manager, resources or a steady server.
         bool serverStartsLate = false;
+        // Libraries preloaded into the game (LD_PRELOAD), whatever their paths hold.
+        std::vector<std::string> preloads;
         // The timeouts given to the game's waits are this machine's times: each wait lasts this
         // many times longer, for a game that runs slower than here, such as under an emulator
         // or valgrind.
@@ -108,7 +116,7 @@ public:
     void requestClose(); // WM_DELETE_WINDOW, as a window manager sends it
 
     // Ends the game's X server now, as when it crashes.
-    void stopServer() { xvfb.stop(); }
+    void stopServer();
 
     // Runs a command on the game's display, e.g. xprop or wmctrl.
     CommandResult onDisplay(std::vector<std::string> argv);
@@ -135,11 +143,16 @@ public:
 
 private:
     void startWindowManager();
+    void mergeResources(const std::string& resources);
+    void startServerLate(const Options& options);
+    // A folder of this game's for the files the harness hands it.
+    TemporaryFolder& scratch();
     // Until the game makes the file; false if it ends first or the time runs out.
     bool waitForFile(const std::string& path, Duration timeout);
     std::vector<std::string> xdotool(std::vector<std::string> arguments);
 
-    Xvfb xvfb;
+    std::unique_ptr<Xvfb> xvfb; // none on a given display
+    std::unique_ptr<TemporaryFolder> scratchFolder;
     bool givenDisplay = false;
     std::string displayName;
     int slowdown = 1;

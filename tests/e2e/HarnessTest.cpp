@@ -1,15 +1,19 @@
-// The harness's own promises: every process it starts is reaped and ends with its test, and no
-// two tests share a display.
+// The harness's own promises: every process it starts is reaped and ends with its test, no
+// wait of its own hangs on a child, no two tests share a display, and a killed test leaves
+// nothing that blocks the next.
 #include "Game.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -37,6 +41,54 @@ bool ended(int pid)
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
     return text.empty() || (close != std::string::npos && text.substr(close + 2, 1) == "Z");
+}
+
+void expectEnded(int pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!ended(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ended(pid)) << "process " << pid << " outlived its test program";
+    if (!ended(pid))
+        ::kill(pid, SIGKILL);
+}
+
+// This program again, as the child sees it, running only the test that starts it.
+Process::Options copyOfThisTest()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    Process::Options options;
+    options.argv = {"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
+    options.environment = {{StartAndWait, "1"}};
+    return options;
+}
+
+// The display numbers this program holds: its sockets among the reservations' abstract ones.
+std::vector<int> displayNumbersHeldHere()
+{
+    std::vector<std::string> ours;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(entry.path(), unreadable).string();
+        if (target.rfind("socket:[", 0) == 0)
+            ours.push_back(target.substr(8, target.size() - 9));
+    }
+    std::vector<int> held;
+    std::ifstream sockets("/proc/net/unix");
+    const std::string prefix = std::string("@") + DisplayReservation::HoldPrefix;
+    for (std::string line; std::getline(sockets, line);)
+    {
+        // "Num RefCount Protocol Flags Type St Inode Path"
+        std::istringstream fields(line);
+        std::string field, inode, path;
+        for (int i = 0; i < 6; ++i)
+            fields >> field;
+        fields >> inode >> path;
+        if (path.rfind(prefix, 0) == 0 && std::find(ours.begin(), ours.end(), inode) != ours.end())
+            held.push_back(std::stoi(path.substr(prefix.size())));
+    }
+    return held;
 }
 } // namespace
 
@@ -67,10 +119,6 @@ TEST(Harness, DisplaysNamedBeforeTheirServerStartsAreNeverShared)
 // server must end all the same.
 TEST(Harness, ProcessesEndWithATestProgramThatIsKilled)
 {
-    Process::Options options;
-    // This program again, as the child sees it.
-    options.argv = {"/proc/self/exe", "--gtest_filter=Harness.ProcessesEndWithATestProgramThatIsKilled"};
-    options.environment = {{StartAndWait, "1"}};
     if (std::getenv(StartAndWait) != nullptr)
     {
         // The copy: a game on its server, their process ids on standard output, then a wait
@@ -81,7 +129,7 @@ TEST(Harness, ProcessesEndWithATestProgramThatIsKilled)
         pause();
         return;
     }
-    Process copy(options);
+    Process copy(copyOfThisTest());
     const auto line = copy.waitForLineContaining("pids ", 60s);
     ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
     std::istringstream words(copy.stdoutLines()[*line].substr(5));
@@ -97,12 +145,116 @@ TEST(Harness, ProcessesEndWithATestProgramThatIsKilled)
 
     copy.kill();
     for (const int pid : started)
+        expectEnded(pid);
+}
+
+// Nor may it leave anything behind that keeps a later test from a display number: neither the
+// number it held for a server to come, nor the one its killed server ran on.
+TEST(Harness, DisplaysOfATestProgramThatIsKilledAreFreeAgain)
+{
+    if (std::getenv(StartAndWait) != nullptr)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!ended(pid) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
-        EXPECT_TRUE(ended(pid)) << "process " << pid << " outlived its test program";
-        if (!ended(pid))
-            ::kill(pid, SIGKILL);
+        Xvfb waiting("800x800x24", {}, true);
+        Xvfb started("800x800x24", {}, true);
+        started.start();
+        std::cout << "displays " << waiting.display().substr(1) << " " << started.display().substr(1) << std::endl;
+        pause();
+        return;
     }
+    Process copy(copyOfThisTest());
+    const auto line = copy.waitForLineContaining("displays ", 60s);
+    ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
+    std::istringstream words(copy.stdoutLines()[*line].substr(9));
+    int waiting = 0, started = 0;
+    words >> waiting >> started;
+    std::ifstream children("/proc/" + std::to_string(copy.pid()) + "/task/" + std::to_string(copy.pid()) + "/children");
+    int serverPid = 0;
+    ASSERT_TRUE(children >> serverPid) << "the server of " << started;
+
+    copy.kill();
+    expectEnded(serverPid);
+    for (const int number : {waiting, started})
+    {
+        std::unique_ptr<DisplayReservation> again;
+        EXPECT_NO_THROW(again = std::make_unique<DisplayReservation>(number, 1)) << "display " << number;
+    }
+}
+
+TEST(Harness, AGameOnAGivenDisplayHoldsNoDisplayNumber)
+{
+    Xvfb server;
+    Game::Options options;
+    options.display = server.display();
+    Game game(options);
+    EXPECT_EQ(displayNumbersHeldHere(), std::vector<int>{});
+    game.requestClose();
+}
+
+// Something the child started and left running holds its output open: the wait says the child
+// has not ended in time, instead of waiting as long as that runs, and the end of the Process
+// ends that too.
+TEST(Harness, AChildWhoseOutputOutlivesItDoesNotHangTheWait)
+{
+    int leftBehind = 0;
+    {
+        Process::Options options;
+        options.argv = {"/bin/sh", "-c", "sleep 600 & echo $!"};
+        Process shell(options);
+        const auto line = shell.waitForLineContaining("", 10s);
+        ASSERT_TRUE(line);
+        leftBehind = std::stoi(shell.stdoutLines()[*line]);
+        EXPECT_FALSE(shell.waitForExit(1s)) << "its output is still open";
+        EXPECT_FALSE(shell.running());
+    }
+    expectEnded(leftBehind);
+}
+
+// Standing for a server that hangs before it is ready: the loader of its program waits for a
+// writer to a FIFO it takes for a library.
+TEST(Harness, AServerThatNeverSaysItIsReadyIsGivenUpOn)
+{
+    const std::string fifo = temporaryPath(".stall");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Xvfb server("800x800x24", {}, true);
+    setenv("LD_PRELOAD", fifo.c_str(), 1);
+    EXPECT_THROW(server.start(2s), std::runtime_error);
+    unsetenv("LD_PRELOAD");
+    std::remove(fifo.c_str());
+    EXPECT_FALSE(hasChildren()) << "the server is reaped";
+}
+
+// A build folder whose path holds a space: the loader would split it in LD_PRELOAD.
+TEST(Harness, APreloadWhosePathHoldsASpaceIsLoaded)
+{
+    const std::string folder = temporaryPath(" with a space");
+    std::filesystem::create_directory(folder);
+    const std::string library = folder + "/note refused display.so";
+    std::filesystem::copy_file(FUELRUN_NOTE_REFUSED_DISPLAY, library);
+    {
+        Game::Options options;
+        options.preloads = {library};
+        Game game(options);
+        ASSERT_TRUE(game.window()) << ::testing::PrintToString(game.process().stderrLines());
+        std::ifstream maps("/proc/" + std::to_string(game.process().pid()) + "/maps");
+        const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_NE(mapped.find(library), std::string::npos) << ::testing::PrintToString(game.process().stderrLines());
+        game.requestClose();
+        EXPECT_EQ(game.waitForExit(), 0);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The game tries its display again for a while only; the harness's late server comes when it
+// comes, here as late as on a machine far slower than the game's patience.
+TEST(Harness, ALateServerMayComeAfterTheGameWouldHaveGivenUp)
+{
+    Game::Options options;
+    options.serverStartsLate = true;
+    // The slowness itself, not a state: twice the game's second of retries.
+    options.prepareDisplay = [](const std::string&) { std::this_thread::sleep_for(2s); };
+    Game game(options);
+    ASSERT_TRUE(game.waitForSceneChange("StudioSplashScreenScene", 30s))
+        << ::testing::PrintToString(game.process().stderrLines());
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
 }

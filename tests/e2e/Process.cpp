@@ -3,10 +3,12 @@
 #include "Spawn.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace e2e
@@ -16,7 +18,7 @@ Process::Process(const Options& options)
 {
     int outPipe[2];
     int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(letGo, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
 
     childPid = spawn(options.argv, childEnvironment(options.environment, options.unsetEnvironment),
@@ -26,25 +28,36 @@ Process::Process(const Options& options)
                      });
     close(outPipe[1]);
     close(errPipe[1]);
-    outReader = std::thread([this, fd = outPipe[0]] { readInto(fd, outLines); });
-    errReader = std::thread([this, fd = errPipe[0]] { readInto(fd, errLines); });
+    outReader = std::thread([this, fd = outPipe[0]] { readInto(fd, out); });
+    errReader = std::thread([this, fd = errPipe[0]] { readInto(fd, err); });
 }
 
 Process::~Process()
 {
     kill();
+    close(letGo[1]);
     if (outReader.joinable())
         outReader.join();
     if (errReader.joinable())
         errReader.join();
+    close(letGo[0]);
 }
 
-void Process::readInto(int fd, std::vector<std::string>& lines)
+void Process::readInto(int fd, Output& output)
 {
     std::string partial;
     char buffer[65536];
     for (;;)
     {
+        pollfd watched[] = {{fd, POLLIN, 0}, {letGo[0], POLLIN, 0}};
+        if (poll(watched, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[1].revents != 0)
+            break;
         const ssize_t count = read(fd, buffer, sizeof buffer);
         if (count <= 0)
             break;
@@ -61,15 +74,14 @@ void Process::readInto(int fd, std::vector<std::string>& lines)
         if (!complete.empty())
         {
             const std::lock_guard<std::mutex> lock(mutex);
-            lines.insert(lines.end(), complete.begin(), complete.end());
+            output.lines.insert(output.lines.end(), complete.begin(), complete.end());
             changed.notify_all();
         }
     }
     const std::lock_guard<std::mutex> lock(mutex);
     if (!partial.empty())
-        lines.push_back(partial);
-    if (&lines == &outLines)
-        outEnded = true;
+        output.lines.push_back(partial);
+    output.ended = true;
     changed.notify_all();
     close(fd);
 }
@@ -81,10 +93,10 @@ std::optional<std::size_t> Process::waitForMatch(const std::function<bool(const 
     std::optional<std::size_t> found;
     std::size_t next = fromIndex; // lines already looked at are not looked at again
     changed.wait_for(lock, timeout, [&] {
-        for (; next < outLines.size(); ++next)
-            if (matches(outLines[next]))
+        for (; next < out.lines.size(); ++next)
+            if (matches(out.lines[next]))
                 return (found = next).has_value();
-        return outEnded; // nothing more can come
+        return out.ended; // nothing more can come
     });
     return found;
 }
@@ -104,55 +116,67 @@ std::optional<std::size_t> Process::waitForLineContaining(const std::string& par
 std::vector<std::string> Process::stdoutLines() const
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    return outLines;
+    return out.lines;
 }
 
 std::vector<std::string> Process::stderrLines() const
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    return errLines;
+    return err.lines;
 }
 
 std::size_t Process::stdoutLineCount() const
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    return outLines.size();
+    return out.lines.size();
+}
+
+bool Process::reaped()
+{
+    if (!exitStatus)
+    {
+        int status = 0;
+        if (waitpid(childPid, &status, WNOHANG) == childPid)
+            exitStatus = decodeStatus(status);
+    }
+    return exitStatus.has_value();
 }
 
 std::optional<int> Process::waitForExit(Duration timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!exitStatus)
+    while (!reaped())
     {
-        int status = 0;
-        const pid_t result = waitpid(childPid, &status, WNOHANG);
-        if (result == childPid)
-            exitStatus = decodeStatus(status);
-        else if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
-        else
-            std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(10ms);
     }
-    // Let the readers take in the last lines before anyone looks at them.
-    if (outReader.joinable())
-        outReader.join();
-    if (errReader.joinable())
-        errReader.join();
+    // The last lines are in once both outputs have closed.
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!changed.wait_until(lock, deadline, [this] { return out.ended && err.ended; }))
+        return std::nullopt;
     return exitStatus;
 }
 
 bool Process::running()
 {
-    return !waitForExit(0ms).has_value();
+    return !reaped();
 }
 
 void Process::kill()
 {
-    if (childPid > 0 && !exitStatus)
+    if (childPid <= 0)
+        return;
+    if (!exitStatus)
     {
         ::kill(-childPid, SIGKILL);
         exitStatus = reap(childPid);
+        return;
     }
+    // Something of the group outlives its first process and holds its output.
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!out.ended || !err.ended)
+        ::kill(-childPid, SIGKILL);
 }
 
 } // namespace e2e

@@ -47,22 +47,32 @@ public:
     std::vector<std::string> stderrLines() const;
     std::size_t stdoutLineCount() const;
 
-    // Exit status, or -signal when it was killed; nothing when it did not end in time.
+    // Exit status, or -signal when it was killed, once the process has ended and its output has
+    // been read to the end; nothing when either did not come in time (such as while something it
+    // left behind keeps its output open).
     std::optional<int> waitForExit(Duration timeout = 10s);
     bool running();
+    // Ends the process group: the process and whatever it started that holds its output.
     void kill();
     int pid() const { return childPid; }
 
 private:
-    void readInto(int fd, std::vector<std::string>& lines);
+    struct Output
+    {
+        std::vector<std::string> lines;
+        bool ended = false;
+    };
+    // Reads one of the child's outputs until it closes or the harness lets go of it.
+    void readInto(int fd, Output& output);
+    bool reaped();
 
     int childPid = -1;
     std::optional<int> exitStatus;
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::string> outLines;
-    bool outEnded = false;
-    std::vector<std::string> errLines;
+    Output out;
+    Output err;
+    int letGo[2] = {-1, -1}; // closing its writing end ends the readers, whatever they wait for
     std::thread outReader;
     std::thread errReader;
 };

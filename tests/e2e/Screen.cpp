@@ -63,6 +63,13 @@ bool menuShows(const sf::Image& shot)
     return nightSky || allCaptions || anyLit;
 }
 
+constexpr int CarRow = 360;
+// The car's blue: the body, not the road, the obstacles nor the gauges.
+bool isCarBlue(sf::Color c)
+{
+    return c.b > 150 && c.b > c.r + 80 && c.b > c.g + 60;
+}
+
 bool driveShows(const sf::Image& shot)
 {
     // The road's grey left of the first lane; the blue car on its row, wherever it steered;
@@ -70,11 +77,8 @@ bool driveShows(const sf::Image& shot)
     const sf::Color road = pixel(shot, 60, 300);
     const bool grey = road.r > 50 && road.r < 110 && near(road, sf::Color(road.r, road.r, road.r));
     bool car = false;
-    for (int x = 32; x <= 373 && !car; ++x)
-    {
-        const sf::Color c = pixel(shot, x, 360);
-        car = c.b > 150 && c.b > c.r + 80 && c.b > c.g + 60;
-    }
+    for (int x = CarLeftmost; x <= CarRightmost && !car; ++x)
+        car = isCarBlue(pixel(shot, x, CarRow));
     const bool fuelGauge = near(pixel(shot, 6, 600), sf::Color(175, 198, 151));
     return grey || car || fuelGauge;
 }
@@ -86,6 +90,17 @@ bool endShows(const sf::Image& shot)
     return brick || isWhite(c);
 }
 } // namespace
+
+std::optional<int> carCentre(const sf::Image& shot)
+{
+    // The picture's body ends at its x 23, 7 right of its centre's 16, drawn twice as large.
+    // Its left end is no use: the gauges cover it at the road's left edge.
+    constexpr int BodyRightOfCentre = 15;
+    for (int x = static_cast<int>(shot.getSize().x) - 1; x >= 0; --x)
+        if (isCarBlue(pixel(shot, x, CarRow)))
+            return x - BodyRightOfCentre;
+    return std::nullopt;
+}
 
 bool isLit(const sf::Image& shot, Spot button)
 {

@@ -2,10 +2,17 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <optional>
+
 namespace e2e
 {
 
-// A point in the game's 405 x 720 picture, in its pixels.
+// The game's picture, in design pixels: the window's size at 100%. At a desktop's scale k the
+// window is k times as large, each design pixel a k x k block.
+constexpr unsigned DesignWidth = 405;
+constexpr unsigned DesignHeight = 720;
+
+// A point in the game's picture, in design pixels.
 struct Spot
 {
     int x, y;
@@ -36,6 +43,13 @@ extern const Screen MenuScreen;       // the night sky; or its captions; or a bu
 extern const Screen TutorialScreen;   // the drives: the road; or the car; or the fuel gauge
 extern const Screen LevelOneScreen;
 extern const Screen EndOfDriveScreen; // the brick wall, or plain white without its picture
+
+// Where a drive's car is: its centre's x on its row (y 360), read from its blue body, whose
+// right edge is 15 pixels right of it; nothing where no blue shows on the row. It goes from
+// CarLeftmost to CarRightmost, following the pointer.
+std::optional<int> carCentre(const sf::Image& shot);
+constexpr int CarLeftmost = 32;
+constexpr int CarRightmost = 373;
 
 // Whether the button at `button` is lit, as it is under the pointer: white all over but for its
 // black letters.

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace e2e;
 
@@ -45,11 +47,15 @@ public:
         }
         if (roll < 45)
         {
-            // Aim at where the buttons are, so that play gets past the menu into the drives.
-            static const int buttonRows[] = {TutorialButton.y, PlayButton.y, TutorialButton.y,
-                                             PlayButton.y,     QuitButton.y, ReturnButton.y};
-            game.moveMouse(pick(190, 215), buttonRows[pick(0, 5)]);
-            std::this_thread::sleep_for(50ms);
+            // Aim at the buttons of the screen showing, so that play gets past the menu into the
+            // drives: once the button is lit the scene has taken in the move, and the click is
+            // its. Where the screen has no button (or the button will not light, as when the
+            // game has just been told to close) the click goes where the pointer is.
+            const auto buttons = buttonsOf(lastScene(game));
+            const int row = buttons.empty() ? PlayButton.y : buttons[pick(0, static_cast<int>(buttons.size()) - 1)];
+            const Spot aim{pick(190, 215), row};
+            if (buttons.empty() || !game.hover(aim))
+                game.moveMouse(aim.x, aim.y);
             game.click(1);
             return "button";
         }
@@ -77,6 +83,27 @@ public:
     }
 
 private:
+    // The scene asked for last: the one showing, or about to.
+    static std::string lastScene(Game& game)
+    {
+        const std::string change = "Changing scene to ";
+        const auto lines = game.lines();
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (line->rfind(change, 0) == 0)
+                return line->substr(change.size());
+        return {};
+    }
+
+    // The rows of a screen's buttons; the menu's leading into a drive twice as often as Quit.
+    static std::vector<int> buttonsOf(const std::string& scene)
+    {
+        if (scene == MenuScreen.scene)
+            return {TutorialButton.y, PlayButton.y, TutorialButton.y, PlayButton.y, QuitButton.y};
+        if (scene == EndOfDriveScreen.scene)
+            return {ReturnButton.y};
+        return {};
+    }
+
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
     // Many events that land in one frame.
@@ -221,10 +248,16 @@ TEST(Soak, MemoryStaysFlatOverALongDrive)
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end)
     {
-        game.moveMouse(std::uniform_int_distribution<int>(20, 385)(random), 500);
-        std::this_thread::sleep_for(200ms);
+        const int aim = std::uniform_int_distribution<int>(20, 385)(random);
+        game.moveMouse(aim, 500);
+        // The car glides there, unless the drive has ended meanwhile.
+        bool ended = false;
+        ASSERT_TRUE(game.waitForScreenshot([&](const sf::Image& shot) {
+            ended = game.waitForNextSceneChange("TutorialOverScene", 0ms);
+            return ended || carCentre(shot) == std::clamp(aim, CarLeftmost, CarRightmost);
+        })) << "the car steers to " << aim;
         peak = std::max(peak, residentKilobytes(game.process().pid()));
-        if (game.waitForNextSceneChange("TutorialOverScene", 0ms))
+        if (ended)
         {
             ASSERT_TRUE(game.waitForScreenshot(EndOfDriveScreen.shows));
             game.key("Escape");

@@ -3,10 +3,12 @@
 #include "Spawn.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 namespace e2e
@@ -14,37 +16,25 @@ namespace e2e
 
 namespace
 {
-// Where X servers keep their lock files, whatever TMPDIR says.
-std::string lockFile(int number)
+// A whole line from `fd`, without its end; nothing when the deadline or the writer's close
+// comes first.
+std::string readLine(int fd, std::chrono::steady_clock::time_point deadline)
 {
-    return "/tmp/.X" + std::to_string(number) + "-lock";
-}
-
-// A display number for a server that starts later, reserved through Xvfb's own lock file: made
-// with O_EXCL, so that no two tests get one number, and naming a process that cannot exist, so
-// that an Xvfb that looks for a free number takes it as stale. Far above the numbers
-// -displayfd hands out from 0. The Xvfb started on it with -displayfd leaves it alone: it is
-// removed once that server has ended.
-int reserveDisplay()
-{
-    constexpr int First = 600, Count = 300;
-    constexpr int NoProcess = 2147483647; // above any pid_max
-    for (int i = 0; i < Count; ++i)
+    std::string line;
+    for (;;)
     {
-        const int number = First + (getpid() + i) % Count;
-        const int fd = open(lockFile(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
-        if (fd < 0)
+        const auto left = std::chrono::duration_cast<Duration>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, static_cast<int>(std::max(left, Duration{0}).count()));
+        if (ready < 0 && errno == EINTR)
             continue;
-        char pid[16];
-        const int length = std::snprintf(pid, sizeof pid, "%10d\n", NoProcess); // as Xvfb writes its own
-        const bool written = write(fd, pid, static_cast<std::size_t>(length)) == length;
-        close(fd);
-        const bool socket = access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0;
-        if (written && !socket)
-            return number;
-        std::remove(lockFile(number).c_str());
+        char c;
+        if (ready <= 0 || read(fd, &c, 1) != 1)
+            return {};
+        if (c == '\n')
+            return line;
+        line += c;
     }
-    throw std::runtime_error("no display number left to reserve");
 }
 } // namespace
 
@@ -54,14 +44,14 @@ Xvfb::Xvfb(const std::string& screen, const std::vector<std::string>& arguments,
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (startLater)
     {
-        reserved = reserveDisplay();
-        name = ":" + std::to_string(reserved);
+        reservation = std::make_unique<DisplayReservation>();
+        name = ":" + std::to_string(reservation->number());
     }
     else
         start();
 }
 
-void Xvfb::start()
+void Xvfb::start(Duration timeout)
 {
     int displayPipe[2];
     if (pipe2(displayPipe, O_CLOEXEC) != 0)
@@ -78,15 +68,12 @@ void Xvfb::start()
         dup2(devNull, STDERR_FILENO);
     });
     close(displayPipe[1]);
-    std::string number;
-    char c;
-    while (read(displayPipe[0], &c, 1) == 1 && c != '\n')
-        number += c;
+    const std::string number = readLine(displayPipe[0], std::chrono::steady_clock::now() + timeout);
     close(displayPipe[0]);
     if (number.empty())
     {
         stop();
-        throw std::runtime_error("Xvfb did not start");
+        throw std::runtime_error("Xvfb did not start within " + std::to_string(timeout.count()) + " ms");
     }
     name = ":" + number;
 }
@@ -99,9 +86,7 @@ void Xvfb::stop()
         reap(serverPid);
         serverPid = -1;
     }
-    if (reserved >= 0)
-        std::remove(lockFile(reserved).c_str());
-    reserved = -1;
+    reservation.reset();
 }
 
 Xvfb::~Xvfb()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "DisplayReservation.hpp"
+#include "Duration.hpp"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +27,9 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
 
     const std::string& display() const { return name; }
-    // Starts the server of a display named with `startLater`.
-    void start();
+    // Starts the server of a display named with `startLater`; throws when it has not said it
+    // is ready within `timeout` (and ends it).
+    void start(Duration timeout = 30s);
     // Ends the server now: its clients lose their connections, as when it crashes.
     void stop();
 
@@ -32,7 +37,7 @@ private:
     std::vector<std::string> command;
     int serverPid = -1;
     std::string name;
-    int reserved = -1; // the display number held for start(), until the server has ended
+    std::unique_ptr<DisplayReservation> reservation; // held for start(), until the server has ended
 };
 
 } // namespace e2e
