@@ -60,8 +60,7 @@ void DesignCanvas::layOverWindow()
     sf::Sprite frame(picture->getTexture());
     frame.setScale(static_cast<float>(windowSize.x) / static_cast<float>(designSize.x),
                    static_cast<float>(windowSize.y) / static_cast<float>(designSize.y));
-    window.clear(sf::Color::Black);
-    window.draw(frame);
+    window.draw(frame); // covers the whole window: nothing to clear
 }
 
 sf::Vector2i DesignCanvas::toDesign(int x, int y) const
