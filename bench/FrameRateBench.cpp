@@ -55,6 +55,9 @@ const SceneCase Scenes[] = {{"StudioSplashScreenScene", Screen::Splash},
                             {"LevelOne", Screen::LevelOne},
                             {"TutorialOverScene", Screen::TutorialOver}};
 
+// The game's picture, in design pixels.
+const sf::Vector2u DesignSize(405, 720);
+
 struct Options
 {
     int frames = 6000; // per scene and per loop
@@ -62,6 +65,7 @@ struct Options
     std::string console = "frame-rate-console.log";
     std::string only;  // "game" or "bare": one side only, to read its peak memory
     std::string scene; // one scene only
+    unsigned scale = 1; // the window at this many screen pixels a design pixel, as on a desktop at 200%
 };
 
 struct LoopResult
@@ -136,7 +140,7 @@ class FrameRateBench
 {
 public:
     explicit FrameRateBench(sf::RenderWindow& window)
-        : window(window), background(sf::Vector2f(window.getSize())), sceneManager(window)
+        : window(window), canvas(window, DesignSize), background(sf::Vector2f(DesignSize)), sceneManager(window)
     {
         background.setFillColor(sf::Color::Black);
         registerGameScenes(sceneManager);
@@ -151,7 +155,7 @@ public:
         if (scene.screen == Screen::Splash || sceneManager.getCurrentSceneName() != scene.name)
         {
             sceneManager.changeScene(scene.name);
-            runFrame(window, background, deltaClock, sceneManager); // the switch happens at its end
+            runFrame(canvas, background, deltaClock, sceneManager); // the switch happens at its end
         }
         deltaClock.restart(); // the time the bare loop took is not the game's
         trace.clear();
@@ -160,7 +164,7 @@ public:
         const LoopTimer timer;
         for (int i = 0; i < frames; ++i)
         {
-            runFrame(window, background, deltaClock, sceneManager);
+            runFrame(canvas, background, deltaClock, sceneManager);
             record(scene);
         }
         const LoopResult result = timer.finish(frames);
@@ -246,6 +250,7 @@ private:
     }
 
     sf::RenderWindow& window;
+    DesignCanvas canvas;
     sf::RectangleShape background;
     sf::Clock deltaClock;
     SceneManager sceneManager;
@@ -272,10 +277,15 @@ bool parse(int argc, char** argv, Options& options)
             options.only = value;
         else if (flag == "--scene")
             options.scene = value;
+        else if (flag == "--scale")
+            options.scale = static_cast<unsigned>(std::stoul(value));
         else
             return false;
     }
-    return options.frames > 0 && options.rounds > 0 && options.frames >= options.rounds;
+    // The bare loop draws at the design's size: at another scale only the game's loop runs.
+    const bool bareAtScale = options.scale != 1 && options.only != "game";
+    return options.frames > 0 && options.rounds > 0 && options.frames >= options.rounds && options.scale >= 1 &&
+           !bareAtScale;
 }
 
 // The game's console lines go to `path`; returns a stream on the original standard output.
@@ -319,7 +329,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: %s [--frames N] [--rounds R] [--console PATH] [--only game|bare] [--scene NAME]\n",
+        std::fprintf(stderr, "usage: %s [--frames N] [--rounds R] [--console PATH] [--only game|bare] [--scene NAME] "
+                     "[--scale K, with --only game]\n",
                      argv[0]);
         return 2;
     }
@@ -327,7 +338,8 @@ int main(int argc, char** argv)
     if (report == nullptr)
         return 1;
 
-    sf::RenderWindow window(sf::VideoMode(405, 720, 32), "SFML Game", sf::Style::None);
+    sf::RenderWindow window(sf::VideoMode(DesignSize.x * options.scale, DesignSize.y * options.scale, 32), "SFML Game",
+                            sf::Style::None);
     if (!window.isOpen())
     {
         std::fprintf(report, "frame-rate-bench: cannot open a window\n");

@@ -58,6 +58,7 @@ int main()
         return 1;
     milestones.mark("window open");
 
+    DesignCanvas canvas(window, sf::Vector2u(405, 720));
     sf::RectangleShape background(sf::Vector2f(405.f, 720.f));
     background.setFillColor(sf::Color::Black);
     sf::Clock deltaClock;
@@ -65,9 +66,9 @@ int main()
     registerGameScenes(*sceneManager);
     sceneManager->changeScene("StudioSplashScreenScene");
 
-    runFrame(window, background, deltaClock, *sceneManager);
+    runFrame(canvas, background, deltaClock, *sceneManager);
     milestones.mark("first frame shown (black), splash built");
-    runFrame(window, background, deltaClock, *sceneManager);
+    runFrame(canvas, background, deltaClock, *sceneManager);
     milestones.mark("first splash frame shown");
     return sceneManager->getCurrentSceneName() == "StudioSplashScreenScene" ? 0 : 1;
 }

@@ -8,8 +8,10 @@
 #   scripts/lib/wine.sh --exec PROGRAM.exe [ARGS...] becomes Wine running it, for callers that
 #                                                    watch and stop the process themselves
 #   scripts/lib/wine.sh --stop                       stops the prefix's wineserver
-#   scripts/lib/wine.sh --prefix                     makes the prefix unless it is ready, prints
-#                                                    its path; safe to call from several tests
+#   scripts/lib/wine.sh --prefix [DPI]               makes the prefix unless it is ready, prints
+#                                                    its path; safe to call from several tests.
+#                                                    With DPI, a prefix of its own whose desktop
+#                                                    has that scale (192: Windows' 200%)
 #
 # The prefix is $WINEPREFIX when set, else $FUELRUN_WINEPREFIX, else build-windows/wine-prefix.
 set -euo pipefail
@@ -21,7 +23,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winewayland.drv="
 
 make_prefix() {
-  local prefix=${FUELRUN_WINEPREFIX:-$root/build-windows/wine-prefix}
+  local dpi=${1:-}
+  [[ $dpi =~ ^[0-9]*$ ]] || { echo "wine.sh: DPI must be a whole number, not $dpi" >&2; exit 2; }
+  local prefix=${FUELRUN_WINEPREFIX:-$root/build-windows/wine-prefix}${dpi:+-${dpi}dpi}
   mkdir -p "$(dirname "$prefix")"
   (
     export WINEPREFIX=$prefix
@@ -34,6 +38,10 @@ make_prefix() {
       # No window manager runs in the tests' Xvfb, and Wine would wait two seconds for one to
       # let go of every window it closes.
       timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+      # The desktop's scale, as Windows' display settings set it.
+      if [ -n "$dpi" ]; then
+        timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+      fi
       timeout 60 "$wineserver" -w
       touch "$prefix/.fuelrun-ready"
     fi
@@ -43,7 +51,7 @@ make_prefix() {
 
 case "${1:-}" in
   --prefix)
-    make_prefix
+    make_prefix "${2:-}"
     exit 0
     ;;
 esac

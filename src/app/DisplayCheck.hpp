@@ -31,6 +31,13 @@ public:
     // where the system lists monitors.
     const std::optional<sf::IntRect>& monitor() const { return chosenMonitor; }
 
+    // The desktop's scale, in dots per inch (96 is 100%), where the desktop gives one.
+    const std::optional<double>& desktopDpi() const { return dpi; }
+
+    // The part of the screen that windows may use, clear of the desktop's panels, in screen
+    // pixels, where the desktop says.
+    const std::optional<sf::IntRect>& workArea() const { return usableArea; }
+
     // Lets the connection go; call once the game window is open.
     void release();
 
@@ -40,4 +47,6 @@ private:
     std::string reason;
     unsigned depth = 32;
     std::optional<sf::IntRect> chosenMonitor;
+    std::optional<double> dpi;
+    std::optional<sf::IntRect> usableArea;
 };

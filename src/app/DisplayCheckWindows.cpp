@@ -1,11 +1,14 @@
 #include "app/DisplayCheck.hpp"
 
+#include "app/WindowScale.hpp"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <GL/gl.h>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace
@@ -65,6 +68,57 @@ private:
     bool current = false;
 };
 
+// Windows tells a process the monitor's real scale only once the process says it draws at
+// that scale itself; until then it answers 96 and stretches the window, blurred. SFML says so
+// too when it makes its window (per monitor since 2.6); saying it first, the same way, lets
+// the game read the scale before its window exists. Loaded by name: shcore is not on every
+// Windows the game starts on.
+void becomeDpiAware()
+{
+    using SetAwareness = HRESULT(WINAPI*)(int);
+    constexpr int PerMonitorDpiAware = 2; // PROCESS_PER_MONITOR_DPI_AWARE
+    if (const HMODULE shcore = LoadLibraryW(L"shcore.dll"))
+    {
+        const auto setAwareness =
+            reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+        const bool done = setAwareness != nullptr && SUCCEEDED(setAwareness(PerMonitorDpiAware));
+        FreeLibrary(shcore);
+        if (done)
+            return;
+    }
+    SetProcessDPIAware();
+}
+
+// The monitor's own scale where Windows keeps one per monitor (8.1 and later), else the
+// desktop's.
+std::optional<double> dpiOf(HMONITOR monitor)
+{
+    using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    constexpr int EffectiveDpi = 0; // MDT_EFFECTIVE_DPI
+    if (const HMODULE shcore = LoadLibraryW(L"shcore.dll"))
+    {
+        const auto getDpi =
+            reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+        UINT x = 0, y = 0;
+        const bool read = getDpi != nullptr && SUCCEEDED(getDpi(monitor, EffectiveDpi, &x, &y));
+        FreeLibrary(shcore);
+        if (read)
+            return static_cast<double>(x);
+    }
+    const HDC screen = GetDC(nullptr);
+    if (screen == nullptr)
+        return std::nullopt;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return static_cast<double>(dpi);
+}
+
+sf::IntRect areaOf(const RECT& rect)
+{
+    return {static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right - rect.left),
+            static_cast<int>(rect.bottom - rect.top)};
+}
+
 // The same steps SFML takes for its window, on a hidden window of our own.
 std::string whyNoOpenGlWindow()
 {
@@ -96,13 +150,27 @@ std::string whyNoOpenGlWindow()
 } // namespace
 
 // Nothing to hold on Windows: the check's window and context are gone before SFML makes its own.
-// The window keeps 32 bits, which Windows gives on any desktop, and SFML's desktop mode is
-// already the primary monitor's, so no monitor is named.
+// The window keeps 32 bits, which Windows gives on any desktop, and goes on the primary monitor,
+// where new windows open.
 struct DisplayCheck::Connection
 {
 };
 
-DisplayCheck::DisplayCheck() : reason(whyNoOpenGlWindow()) {}
+DisplayCheck::DisplayCheck()
+{
+    becomeDpiAware();
+    reason = whyNoOpenGlWindow();
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (primary == nullptr || !GetMonitorInfoW(primary, &info))
+        return;
+    chosenMonitor = areaOf(info.rcMonitor);
+    usableArea = areaOf(info.rcWork);
+    const std::optional<double> read = dpiOf(primary);
+    if (read && isPlausibleDpi(*read))
+        dpi = read;
+}
 
 DisplayCheck::~DisplayCheck() = default;
 

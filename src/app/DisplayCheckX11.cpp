@@ -1,16 +1,20 @@
 #include "app/DisplayCheck.hpp"
 
 #include "app/WindowPlacement.hpp"
+#include "app/WindowScale.hpp"
 
 // Only the declarations of GLX: libGL is loaded at run time, so that a machine without it
 // gets a reason instead of a loader error or a crash.
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 #include <utility>
@@ -99,6 +103,66 @@ std::vector<Monitor> listMonitors(::Display* display)
     return listed;
 }
 
+struct ResourceDatabaseCloser
+{
+    void operator()(_XrmHashBucketRec* database) const { XrmDestroyDatabase(database); }
+};
+
+// GNOME, KDE Plasma and xrdb tell X11 programs the desktop's scale as the resource Xft.dpi,
+// in the root window's resources, which Xlib reads on connecting.
+std::optional<double> desktopDpiOf(::Display* display)
+{
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr)
+        return std::nullopt;
+    XrmInitialize();
+    const std::unique_ptr<_XrmHashBucketRec, ResourceDatabaseCloser> database(XrmGetStringDatabase(resources));
+    char* type = nullptr;
+    XrmValue value{};
+    if (!database || !XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || value.addr == nullptr)
+        return std::nullopt;
+    return dpiFromText(std::string(value.addr, strnlen(value.addr, value.size)));
+}
+
+// A window manager names the area clear of its panels in _NET_WORKAREA, one rectangle for
+// each virtual desktop; the current desktop's counts.
+std::optional<sf::IntRect> workAreaOf(::Display* display)
+{
+    const auto cardinals = [display](const char* name, long count) {
+        std::vector<long> values;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const Atom property = XInternAtom(display, name, True);
+        if (property != None &&
+            XGetWindowProperty(display, DefaultRootWindow(display), property, 0, count, False, XA_CARDINAL, &type,
+                               &format, &items, &remaining, &data) == Success &&
+            type == XA_CARDINAL && format == 32)
+        {
+            const auto* longs = reinterpret_cast<const long*>(data);
+            values.assign(longs, longs + items);
+        }
+        if (data != nullptr)
+            XFree(data);
+        return values;
+    };
+    const std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP", 1);
+    const long desktop = current.empty() ? 0 : current.front();
+    // No desktop has this many: a larger number is a window manager's mistake.
+    constexpr long MostDesktops = 1024;
+    if (desktop < 0 || desktop >= MostDesktops)
+        return std::nullopt;
+    const std::vector<long> areas = cardinals("_NET_WORKAREA", 4 * (desktop + 1));
+    if (areas.size() < static_cast<std::size_t>(4 * (desktop + 1)))
+        return std::nullopt;
+    const long* area = &areas[static_cast<std::size_t>(4 * desktop)];
+    if (area[2] <= 0 || area[3] <= 0)
+        return std::nullopt;
+    return sf::IntRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                       static_cast<int>(area[3]));
+}
+
 // A session's autostart can race the X server on a slow machine, and a server that resets
 // when its last client leaves refuses connections for that instant: a refusal is tried again
 // for this long before the game gives up.
@@ -159,6 +223,8 @@ DisplayCheck::DisplayCheck()
     depth = static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display)));
     reason = whyNoOpenGlWindow(display, connection->openGl.get(), static_cast<int>(depth));
     chosenMonitor = monitorForWindow(listMonitors(display));
+    dpi = desktopDpiOf(display);
+    usableArea = workAreaOf(display);
 }
 
 DisplayCheck::~DisplayCheck() = default;

@@ -15,20 +15,21 @@ void dispatchEvent(const sf::Event& event, SceneManager& sceneManager)
     sceneManager.handleEvent(event);
 }
 
-void runFrame(sf::RenderWindow& window, const sf::RectangleShape& background, sf::Clock& deltaClock,
+void runFrame(DesignCanvas& canvas, const sf::RectangleShape& background, sf::Clock& deltaClock,
               SceneManager& sceneManager)
 {
     sf::Event event;
-    while (window.pollEvent(event))
+    while (canvas.pollEvent(event))
         dispatchEvent(event, sceneManager);
 
     const float frameSeconds = deltaClock.restart().asSeconds();
     sceneManager.update(frameSeconds);
 
-    window.clear(sf::Color::Black);
-    window.draw(background, sf::RenderStates::Default);
-    sceneManager.render(window);
-    window.display();
+    sf::RenderTarget& target = canvas.target();
+    target.clear(sf::Color::Black);
+    target.draw(background, sf::RenderStates::Default);
+    sceneManager.render(target);
+    canvas.display();
 
     sceneManager.applyPendingChange();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/DesignCanvas.hpp"
 #include "scenes/SceneManager.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
 
@@ -12,7 +12,8 @@
 // these included, then goes to the current scene.
 void dispatchEvent(const sf::Event& event, SceneManager& sceneManager);
 
-// One frame in its fixed order: events, update with the measured frame time, draw,
-// display, and only then any scene switch asked for during the frame.
-void runFrame(sf::RenderWindow& window, const sf::RectangleShape& background, sf::Clock& deltaClock,
+// One frame in its fixed order: events (their mouse positions in design pixels), update with
+// the measured frame time, draw, display, and only then any scene switch asked for during the
+// frame.
+void runFrame(DesignCanvas& canvas, const sf::RectangleShape& background, sf::Clock& deltaClock,
               SceneManager& sceneManager);

@@ -2,6 +2,7 @@
 
 #include "app/WindowMover.hpp"
 #include "app/WindowPlacement.hpp"
+#include "app/WindowScale.hpp"
 
 #include <SFML/Window/VideoMode.hpp>
 
@@ -11,12 +12,14 @@ namespace
 const std::string Title = "SFML Game";
 } // namespace
 
-std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& size, DisplayCheck& display)
+std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayCheck& display)
 {
     // Where SFML puts a new window depends on its version, and none knows the monitors.
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
     const sf::IntRect wholeScreen(0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height));
-    const sf::Vector2i place = centredIn(display.monitor().value_or(wholeScreen), size);
+    const sf::IntRect area = usableArea(display.monitor().value_or(wholeScreen), display.workArea());
+    const sf::Vector2u size = windowScaleFor(display.desktopDpi(), area, designSize).windowSize;
+    const sf::Vector2i place = centredIn(area, size);
     {
         const WindowMover mover(place, size, Title);
         window.create(sf::VideoMode(size.x, size.y, display.bitsPerPixel()), Title, sf::Style::None);

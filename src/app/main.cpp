@@ -1,7 +1,9 @@
+#include "app/DesignCanvas.hpp"
 #include "app/DisplayCheck.hpp"
 #include "app/FrameLoop.hpp"
 #include "app/GameScenes.hpp"
 #include "app/GameWindow.hpp"
+#include "app/QuickEditOff.hpp"
 #include "scenes/SceneManager.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -21,6 +23,7 @@ int failToOpen(const std::string& why)
 int main()
 {
     const sf::Vector2u RESOLUTION(405, 720);
+    const QuickEditOff quickEdit;
 
     // SFML aborts or crashes when it cannot reach a display or get OpenGL there; ask first and
     // fail with a reason.
@@ -33,6 +36,8 @@ int main()
     if (!failure.empty())
         return failToOpen(failure);
 
+    DesignCanvas canvas(GAME_WINDOW, RESOLUTION);
+
     sf::RectangleShape bg_rect(sf::Vector2f(static_cast<float>(RESOLUTION.x), static_cast<float>(RESOLUTION.y)));
     bg_rect.setFillColor(sf::Color::Black);
 
@@ -43,6 +48,6 @@ int main()
     sceneManager->changeScene("StudioSplashScreenScene");
 
     while (GAME_WINDOW.isOpen())
-        runFrame(GAME_WINDOW, bg_rect, deltaClock, *sceneManager);
+        runFrame(canvas, bg_rect, deltaClock, *sceneManager);
     return 0;
 }

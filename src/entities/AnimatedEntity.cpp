@@ -18,9 +18,9 @@ void AnimatedEntity::update(float dt)
     currentFrame = (currentFrame + 1) % frameCount;
 }
 
-void AnimatedEntity::draw(sf::RenderWindow& window)
+void AnimatedEntity::draw(sf::RenderTarget& target)
 {
-    SpriteEntity::draw(window);
+    SpriteEntity::draw(target);
 }
 
 int AnimatedEntity::getFrameSize() const

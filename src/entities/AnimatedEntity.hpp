@@ -10,7 +10,7 @@ public:
     AnimatedEntity(float x, float y, const std::string& texturePath, int frameCount, int framesPerSecond);
 
     void update(float dt);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
 
     // Side of one frame in texture pixels, whatever the sprite's scale.
     int getFrameSize() const;

@@ -27,8 +27,8 @@ void Gauge::setRatio(float ratio)
     bar.setScale(1.f, ratio);
 }
 
-void Gauge::draw(sf::RenderWindow& window)
+void Gauge::draw(sf::RenderTarget& target)
 {
-    window.draw(frame, sf::RenderStates::Default);
-    window.draw(bar, sf::RenderStates::Default);
+    target.draw(frame, sf::RenderStates::Default);
+    target.draw(bar, sf::RenderStates::Default);
 }

@@ -2,7 +2,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 
 // A vertical bar in an outlined frame; (x, y) is the frame's bottom-left corner and the bar
 // grows upward from it by the ratio.
@@ -13,7 +13,7 @@ public:
 
     // Unclamped: above 1 the bar rises past the frame, below 0 it hangs under it.
     void setRatio(float ratio);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
 
     const sf::RectangleShape& getFrame() const { return frame; }
     const sf::RectangleShape& getBar() const { return bar; }

@@ -21,9 +21,9 @@ void Obstacle::update(float dt)
     moveTo(at.x, at.y + *scrollSpeed * dt, 0.f);
 }
 
-void Obstacle::draw(sf::RenderWindow& window)
+void Obstacle::draw(sf::RenderTarget& target)
 {
-    SpriteEntity::draw(window);
+    SpriteEntity::draw(target);
 }
 
 float Obstacle::getBottom() const

@@ -11,7 +11,7 @@ public:
     Obstacle(float x, float y, float* scrollSpeed, const std::string& texturePath, ObstacleType type);
 
     void update(float dt);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
 
     // Centre plus the full drawn height: only good for the collision query's early stop.
     float getBottom() const;

@@ -68,10 +68,10 @@ void ObstacleManager::spawnAtRandom()
     spawnTimer = static_cast<float>(std::rand() % 2 + 1); // the overshoot below 0 is dropped
 }
 
-void ObstacleManager::draw(sf::RenderWindow& window)
+void ObstacleManager::draw(sf::RenderTarget& target)
 {
     for (const auto& obstacle : obstacles)
-        obstacle->draw(window);
+        obstacle->draw(target);
 }
 
 void ObstacleManager::clear()

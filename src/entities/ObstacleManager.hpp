@@ -5,7 +5,7 @@
 #include "entities/ObstacleType.hpp"
 
 #include <SFML/Graphics/Rect.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 
 #include <memory>
 #include <vector>
@@ -22,7 +22,7 @@ public:
 
     void spawn(float x, float y, ObstacleType type);
     void update(float dt);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
     // Removes every obstacle; the spawn timer and switch stay as they are.
     void clear();
     // The first obstacle in list order touching the car; a touched pickup is removed.

@@ -43,9 +43,9 @@ void Player::update(float dt)
         sprite.setColor(sf::Color::White);
 }
 
-void Player::draw(sf::RenderWindow& window)
+void Player::draw(sf::RenderTarget& target)
 {
-    AnimatedEntity::draw(window);
+    AnimatedEntity::draw(target);
 }
 
 void Player::startHitFlash(float seconds)

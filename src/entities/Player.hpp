@@ -10,7 +10,7 @@ public:
     Player(float x, float y);
 
     void update(float dt);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
 
     void startHitFlash(float seconds);
     bool isHitFlashing() const;

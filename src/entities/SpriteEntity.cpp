@@ -59,9 +59,9 @@ void SpriteEntity::update(float dt)
     sprite.setPosition(position);
 }
 
-void SpriteEntity::draw(sf::RenderWindow& window)
+void SpriteEntity::draw(sf::RenderTarget& target)
 {
-    window.draw(sprite, sf::RenderStates::Default);
+    target.draw(sprite, sf::RenderStates::Default);
 }
 
 sf::Vector2f SpriteEntity::getPosition() const

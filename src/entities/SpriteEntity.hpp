@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -24,7 +24,7 @@ public:
     // Glides to (x, y) over `duration` seconds, or jumps there when duration is not above 0.
     void moveTo(float x, float y, float duration);
     void update(float dt);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
 
     sf::Vector2f getPosition() const;
     sf::Sprite& getSprite();

@@ -86,12 +86,12 @@ void Drive::showRatios()
     damageGauge.setRatio(health);
 }
 
-void Drive::drawRoadAndCar(sf::RenderWindow& window)
+void Drive::drawRoadAndCar(sf::RenderTarget& target)
 {
-    window.draw(backgroundSprite, sf::RenderStates::Default);
-    obstacles.draw(window);
-    player.draw(window);
-    distanceLabel.draw(window);
+    target.draw(backgroundSprite, sf::RenderStates::Default);
+    obstacles.draw(target);
+    player.draw(target);
+    distanceLabel.draw(target);
 }
 
 std::int32_t wholePixels(float distance)

@@ -5,7 +5,7 @@
 #include "entities/Player.hpp"
 #include "ui/Label.hpp"
 
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/NonCopyable.hpp>
@@ -42,7 +42,7 @@ public:
     void showRatios();
 
     // Road, obstacles, car and distance text, in that order; the gauges are the levels' call.
-    void drawRoadAndCar(sf::RenderWindow& window);
+    void drawRoadAndCar(sf::RenderTarget& target);
 
     sf::Texture backgroundTexture;
     sf::Sprite backgroundSprite;

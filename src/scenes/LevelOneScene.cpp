@@ -80,12 +80,12 @@ void LevelOneScene::applyCollision(CollisionResult result)
         drive.health += PickupAmount;
 }
 
-void LevelOneScene::render(sf::RenderWindow& window)
+void LevelOneScene::render(sf::RenderTarget& target)
 {
-    Scene::render(window);
-    drive.drawRoadAndCar(window);
-    drive.fuelGauge.draw(window);
-    drive.damageGauge.draw(window);
+    Scene::render(target);
+    drive.drawRoadAndCar(target);
+    drive.fuelGauge.draw(target);
+    drive.damageGauge.draw(target);
 }
 
 void LevelOneScene::handleEvent(const sf::Event& event)

@@ -14,7 +14,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float frameSeconds) override;
-    void render(sf::RenderWindow& window) override;
+    void render(sf::RenderTarget& target) override;
     void handleEvent(const sf::Event& event) override;
 
     void reset();

@@ -42,14 +42,14 @@ void MainMenuScene::update(float frameSeconds)
     quitButton.update(frameSeconds);
 }
 
-void MainMenuScene::render(sf::RenderWindow& window)
+void MainMenuScene::render(sf::RenderTarget& target)
 {
-    Scene::render(window);
-    window.draw(background, sf::RenderStates::Default);
-    window.draw(title, sf::RenderStates::Default);
-    tutorialButton.draw(window);
-    playButton.draw(window);
-    quitButton.draw(window);
+    Scene::render(target);
+    target.draw(background, sf::RenderStates::Default);
+    target.draw(title, sf::RenderStates::Default);
+    tutorialButton.draw(target);
+    playButton.draw(target);
+    quitButton.draw(target);
 }
 
 void MainMenuScene::handleEvent(const sf::Event& event)

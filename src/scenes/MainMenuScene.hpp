@@ -18,7 +18,7 @@ public:
 
     void onEnter() override;
     void update(float frameSeconds) override;
-    void render(sf::RenderWindow& window) override;
+    void render(sf::RenderTarget& target) override;
     void handleEvent(const sf::Event& event) override;
 
     void startTutorial();

@@ -16,6 +16,6 @@ void Scene::onExit() {}
 
 void Scene::update(float) {}
 
-void Scene::render(sf::RenderWindow&) {}
+void Scene::render(sf::RenderTarget&) {}
 
 void Scene::handleEvent(const sf::Event&) {}

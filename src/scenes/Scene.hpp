@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
 
@@ -24,7 +24,7 @@ public:
     virtual void onEnter();
     virtual void onExit();
     virtual void update(float frameSeconds);
-    virtual void render(sf::RenderWindow& window);
+    virtual void render(sf::RenderTarget& target);
     virtual void handleEvent(const sf::Event& event);
 
 protected:

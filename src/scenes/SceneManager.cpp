@@ -78,7 +78,7 @@ void SceneManager::update(float frameSeconds)
     currentScene->update(frameSeconds);
 }
 
-void SceneManager::render(sf::RenderWindow& target)
+void SceneManager::render(sf::RenderTarget& target)
 {
     if (!currentScene)
         return;

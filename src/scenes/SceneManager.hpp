@@ -26,7 +26,7 @@ public:
     void applyPendingChange();
 
     void update(float frameSeconds);
-    void render(sf::RenderWindow& window);
+    void render(sf::RenderTarget& target);
     void handleEvent(const sf::Event& event);
 
     void shutdown();

@@ -43,10 +43,10 @@ void StudioSplashScreenScene::update(float frameSeconds)
     logo.setColor(sf::Color(255, 255, 255, fadeAlpha(fraction, fadingIn)));
 }
 
-void StudioSplashScreenScene::render(sf::RenderWindow& window)
+void StudioSplashScreenScene::render(sf::RenderTarget& target)
 {
-    Scene::render(window);
-    window.draw(logo, sf::RenderStates::Default);
+    Scene::render(target);
+    target.draw(logo, sf::RenderStates::Default);
 }
 
 void StudioSplashScreenScene::handleEvent(const sf::Event& event)

@@ -15,7 +15,7 @@ public:
 
     void onEnter() override;
     void update(float frameSeconds) override;
-    void render(sf::RenderWindow& window) override;
+    void render(sf::RenderTarget& target) override;
     void handleEvent(const sf::Event& event) override;
 
     // Alpha of the logo at `fraction` of a phase. A slow frame can read the clock past the

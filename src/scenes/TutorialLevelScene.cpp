@@ -107,16 +107,16 @@ void TutorialLevelScene::advanceLesson()
     drive.obstacles.spawningEnabled = true;
 }
 
-void TutorialLevelScene::render(sf::RenderWindow& window)
+void TutorialLevelScene::render(sf::RenderTarget& target)
 {
-    Scene::render(window);
-    drive.drawRoadAndCar(window);
+    Scene::render(target);
+    drive.drawRoadAndCar(target);
     if (tutorialStep >= 1)
-        drive.fuelGauge.draw(window);
+        drive.fuelGauge.draw(target);
     if (tutorialStep >= 2)
-        drive.damageGauge.draw(window);
+        drive.damageGauge.draw(target);
     if (tutorialStep < tutorialTexts.size())
-        tutorialTexts[tutorialStep].draw(window);
+        tutorialTexts[tutorialStep].draw(target);
 }
 
 void TutorialLevelScene::handleEvent(const sf::Event& event)

@@ -33,12 +33,12 @@ void TutorialOverScene::update(float frameSeconds)
     Scene::update(frameSeconds);
 }
 
-void TutorialOverScene::render(sf::RenderWindow& window)
+void TutorialOverScene::render(sf::RenderTarget& target)
 {
-    Scene::render(window);
-    window.draw(background, sf::RenderStates::Default);
-    title.draw(window);
-    returnButton.draw(window);
+    Scene::render(target);
+    target.draw(background, sf::RenderStates::Default);
+    title.draw(target);
+    returnButton.draw(target);
 }
 
 void TutorialOverScene::handleEvent(const sf::Event& event)

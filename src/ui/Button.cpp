@@ -32,10 +32,10 @@ Button::Button(const std::string& text, sf::Vector2f position, std::function<voi
 
 void Button::update(float) {}
 
-void Button::draw(sf::RenderWindow& window)
+void Button::draw(sf::RenderTarget& target)
 {
-    window.draw(shape, sf::RenderStates::Default);
-    label.draw(window);
+    target.draw(shape, sf::RenderStates::Default);
+    label.draw(target);
 }
 
 void Button::handleEvent(const sf::Event& event)

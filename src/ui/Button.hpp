@@ -3,7 +3,7 @@
 #include "ui/Label.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <functional>
@@ -17,7 +17,7 @@ public:
     Button(const std::string& text, sf::Vector2f position, std::function<void()> onClick);
 
     void update(float frameSeconds);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
     void handleEvent(const sf::Event& event);
     void setHovered(bool hovered);
 

@@ -56,9 +56,9 @@ void Label::setInverted(bool invert)
     applyColours();
 }
 
-void Label::draw(sf::RenderWindow& window)
+void Label::draw(sf::RenderTarget& target)
 {
-    window.draw(text, sf::RenderStates::Default);
+    target.draw(text, sf::RenderStates::Default);
 }
 
 sf::FloatRect Label::getGlobalBounds() const

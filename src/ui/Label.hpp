@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <string>
@@ -15,7 +15,7 @@ public:
     void setText(const std::string& text);
     void setPosition(sf::Vector2f position);
     void setInverted(bool inverted);
-    void draw(sf::RenderWindow& window);
+    void draw(sf::RenderTarget& target);
     sf::FloatRect getGlobalBounds() const;
 
     // Read-only views for tests and layout.

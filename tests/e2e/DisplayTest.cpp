@@ -22,6 +22,7 @@ struct Placement
     std::string screen;
     std::vector<std::vector<std::string>> xrandr; // commands that set up the monitors
     int x, y;                                     // where the window's top-left corner belongs
+    unsigned width = 405, height = 720;           // shrunk, keeping its shape, where it would not fit
 };
 
 void PrintTo(const Placement& placement, std::ostream* out)
@@ -64,8 +65,8 @@ TEST_P(WindowPlacement, CentredOnThePrimaryMonitorOrTheScreen)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->x, c.x);
     EXPECT_EQ(window->y, c.y);
-    EXPECT_EQ(window->width, 405u);
-    EXPECT_EQ(window->height, 720u);
+    EXPECT_EQ(window->width, c.width);
+    EXPECT_EQ(window->height, c.height);
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
 }
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"Screen2560x1440", "2560x1440x24", {}, 1077, 360},
                       // SFML 2.5 puts a new window below the bottom of so wide a screen.
                       Placement{"Screen3840x1080", "3840x1080x24", {}, 1717, 180},
-                      Placement{"TooLowForTheWindow", "1024x600x24", {}, 309, 0},
+                      Placement{"TooLowForTheWindow", "1024x600x24", {}, 343, 0, 337, 600},
                       // Two monitors side by side: the window never straddles their seam. With none
                       // marked primary it goes on the one at the screen's origin.
                       Placement{"PrimaryMonitorRight", "3840x1080x24", {LeftMonitor, PrimaryRightMonitor}, 2677, 180},

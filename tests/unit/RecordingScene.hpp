@@ -63,7 +63,7 @@ public:
     }
     void onExit() override { journal.record("exit " + tag); }
     void update(float frameSeconds) override { journal.record("update " + tag + " " + std::to_string(frameSeconds)); }
-    void render(sf::RenderWindow&) override { journal.record("render " + tag); }
+    void render(sf::RenderTarget&) override { journal.record("render " + tag); }
     void handleEvent(const sf::Event&) override
     {
         const auto stillAlive = alive;

@@ -98,12 +98,12 @@ protected:
 
     fs::path folder() const { return release->gameFolder(); }
 
-    // The shared test prefix, made on first use.
-    const std::map<std::string, std::string>& wine()
+    // The shared test prefix, made on first use; with `dpi`, the prefix whose desktop has that scale.
+    const std::map<std::string, std::string>& wine(const std::string& dpi = {})
     {
         if (wineEnvironment.empty())
         {
-            const CommandResult made = run({WineScript, "--prefix"}, {}, 600s);
+            const CommandResult made = run({WineScript, "--prefix", dpi}, {}, 600s);
             std::string prefix = made.output.substr(0, made.output.find('\n'));
             EXPECT_EQ(made.status, 0) << "scripts/lib/wine.sh --prefix failed";
             wineEnvironment = {{"WINEPREFIX", prefix}};
@@ -111,13 +111,15 @@ protected:
         return wineEnvironment;
     }
 
-    Game& startGame()
+    // The game on a screen of `screen` ("WxHxD"), its desktop at `dpi` (empty: Wine's own 96).
+    Game& startGame(const std::string& screen = Game::Options{}.screen, const std::string& dpi = {})
     {
         Game::Options options;
         options.wrapper = {WineScript, "--exec"};
         options.executable = (folder() / "fuel-run.exe").string();
         options.workingDirectory = folder().string();
-        options.environment = wine();
+        options.screen = screen;
+        options.environment = wine(dpi);
         game = std::make_unique<Game>(options);
         return *game;
     }
@@ -257,6 +259,27 @@ TEST_P(WindowsReleaseWalk, PlaysFromTheSplashThroughLevelOneAndEndsWithStatusZer
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsReleaseWalk,
                          ::testing::Values(AssetsCase{"WithItsAssets", false}, AssetsCase{"WithAnEmptyAssetsFolder", true}),
                          [](const ::testing::TestParamInfo<AssetsCase>& info) { return std::string(info.param.name); });
+
+// A 4K monitor with its desktop at 200%: Windows gives the game its monitor's scale, and the
+// window doubles, centred, and plays as at 100%.
+TEST_F(WindowsRelease, OnADesktopAt200PercentTheWindowDoublesAndPlays)
+{
+    Game& game = startGame("3840x2160x24", "192");
+    const auto window = game.window(WineStart);
+    ASSERT_TRUE(window) << "no window titled \"" << WindowTitle << "\"";
+    EXPECT_EQ(window->width, 810u);
+    EXPECT_EQ(window->height, 1440u);
+    EXPECT_EQ(window->x, (3840 - 810) / 2);
+    EXPECT_EQ(window->y, (2160 - 1440) / 2);
+
+    ASSERT_TRUE(game.skipSplashToMenu(WineStart));
+    ASSERT_TRUE(game.press(PlayButton));
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(WineExit), 0);
+}
 
 TEST_F(WindowsRelease, WithoutAWindowSystemItSaysWhyAndFails)
 {

@@ -1,0 +1,87 @@
+#include "app/WindowScale.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// Ten times the reference: denser than any desktop's setting, so a larger value is a mistake.
+constexpr double HighestDpi = ReferenceDpi * 10;
+
+bool fits(const sf::Vector2u& size, const sf::IntRect& area)
+{
+    return static_cast<int>(size.x) <= area.width && static_cast<int>(size.y) <= area.height;
+}
+
+sf::Vector2u scaled(const sf::Vector2u& design, unsigned factor)
+{
+    return {design.x * factor, design.y * factor};
+}
+
+// The largest window of the design's shape inside `area`, in whole pixels: the side that
+// limits takes the area's length, the other follows the shape, rounded down.
+WindowScale shrunkInto(const sf::IntRect& area, const sf::Vector2u& design)
+{
+    const auto width = static_cast<unsigned long long>(area.width);
+    const auto height = static_cast<unsigned long long>(area.height);
+    if (width * design.y <= height * design.x)
+    {
+        const auto fittedHeight = static_cast<unsigned>(width * design.y / design.x);
+        return {static_cast<float>(width) / static_cast<float>(design.x),
+                {static_cast<unsigned>(width), std::max(1u, fittedHeight)}};
+    }
+    const auto fittedWidth = static_cast<unsigned>(height * design.x / design.y);
+    return {static_cast<float>(height) / static_cast<float>(design.y),
+            {std::max(1u, fittedWidth), static_cast<unsigned>(height)}};
+}
+
+unsigned wholeScale(std::optional<double> dpi)
+{
+    if (!dpi || !isPlausibleDpi(*dpi))
+        return 1;
+    return std::max(1u, static_cast<unsigned>(std::lround(*dpi / ReferenceDpi)));
+}
+} // namespace
+
+bool isPlausibleDpi(double dpi)
+{
+    return std::isfinite(dpi) && dpi > 0 && dpi <= HighestDpi;
+}
+
+std::optional<double> dpiFromText(const std::string& text)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double dpi = std::strtod(start, &end);
+    if (end == start || errno != 0)
+        return std::nullopt;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0' || !isPlausibleDpi(dpi))
+        return std::nullopt;
+    return dpi;
+}
+
+WindowScale windowScaleFor(std::optional<double> dpi, const sf::IntRect& area, const sf::Vector2u& design)
+{
+    // A screen that says nothing of its size cannot be fitted: keep the design's size.
+    if (area.width <= 0 || area.height <= 0 || design.x == 0 || design.y == 0)
+        return {1.f, design};
+    unsigned factor = wholeScale(dpi);
+    while (factor > 1 && !fits(scaled(design, factor), area))
+        --factor;
+    if (!fits(scaled(design, factor), area))
+        return shrunkInto(area, design);
+    return {static_cast<float>(factor), scaled(design, factor)};
+}
+
+sf::IntRect usableArea(const sf::IntRect& monitor, const std::optional<sf::IntRect>& workArea)
+{
+    sf::IntRect overlap;
+    if (workArea && monitor.intersects(*workArea, overlap) && overlap.width > 0 && overlap.height > 0)
+        return overlap;
+    return monitor;
+}
