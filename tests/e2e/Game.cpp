@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -246,7 +247,16 @@ void Game::moveMouse(int x, int y)
     const auto info = window();
     if (!info)
         throw std::runtime_error("no game window to move the mouse in");
-    xdotool({"mousemove", "--window", info->id, std::to_string(x), std::to_string(y)});
+    const sf::Vector2i spot = toWindow(x, y, {info->width, info->height});
+    xdotool({"mousemove", "--window", info->id, std::to_string(spot.x), std::to_string(spot.y)});
+}
+
+double Game::scale()
+{
+    const auto info = window();
+    if (!info)
+        throw std::runtime_error("no game window to measure");
+    return static_cast<double>(info->width) / DesignWidth;
 }
 
 void Game::click(int button)
@@ -325,26 +335,54 @@ bool Game::skipSplashToMenu(Duration timeout)
     return waitForScreen(MenuScreen, timeout);
 }
 
-sf::Image Game::screenshot()
+sf::Image Game::windowScreenshot()
 {
-    sf::Image cropped;
+    sf::Image shot;
     const auto info = window();
     if (!info)
-        return cropped;
+        return shot;
     const std::string file = temporaryPath(".png");
     // A desktop's Xwayland has no picture of its root window: each window has its own.
-    run({"/usr/bin/import", "-window", givenDisplay ? info->id : "root", "png:" + file}, {{"DISPLAY", display()}});
-    sf::Image whole;
-    if (givenDisplay)
-        cropped.loadFromFile(file);
-    else if (whole.loadFromFile(file))
-    {
-        cropped.create(info->width, info->height);
-        cropped.copy(whole, 0, 0, sf::IntRect(info->x, info->y, static_cast<int>(info->width),
-                                              static_cast<int>(info->height)));
-    }
+    std::vector<std::string> command = {"/usr/bin/import", "-window", givenDisplay ? info->id : "root"};
+    if (!givenDisplay)
+        command.insert(command.end(), {"-crop",
+                                       std::to_string(info->width) + "x" + std::to_string(info->height) + "+" +
+                                           std::to_string(info->x) + "+" + std::to_string(info->y),
+                                       "+repage"});
+    command.push_back("png:" + file);
+    run(command, {{"DISPLAY", display()}});
+    shot.loadFromFile(file);
     std::remove(file.c_str());
-    return cropped;
+    return shot;
+}
+
+sf::Image Game::screenshot()
+{
+    const sf::Image shot = windowScreenshot();
+    const sf::Vector2u size = shot.getSize();
+    if (size == sf::Vector2u(DesignWidth, DesignHeight) || size.x == 0 || size.y == 0)
+        return shot;
+    // One pixel of each design pixel's block: its middle, where a shrunk window blends least.
+    sf::Image design;
+    design.create(DesignWidth, DesignHeight);
+    for (unsigned y = 0; y < DesignHeight; ++y)
+        for (unsigned x = 0; x < DesignWidth; ++x)
+        {
+            const auto [windowX, windowY] = toWindow(static_cast<int>(x), static_cast<int>(y), size);
+            design.setPixel(x, y,
+                            shot.getPixel(std::min(static_cast<unsigned>(windowX), size.x - 1),
+                                          std::min(static_cast<unsigned>(windowY), size.y - 1)));
+        }
+    return design;
+}
+
+sf::Vector2i Game::toWindow(int x, int y, sf::Vector2u windowSize)
+{
+    // The middle of the design pixel's block; at 100% the pixel itself.
+    const auto scaled = [](int design, unsigned window, unsigned designSize) {
+        return static_cast<int>(std::floor((design + 0.5) * window / designSize));
+    };
+    return {scaled(x, windowSize.x, DesignWidth), scaled(y, windowSize.y, DesignHeight)};
 }
 
 } // namespace e2e

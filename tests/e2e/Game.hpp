@@ -101,7 +101,12 @@ public:
     // that were the server's last client to leave would reset it under the starting game.
     std::optional<WindowInfo> window(Duration timeout = 10s);
 
-    // Input through the real X server. Coordinates are window pixels.
+    // The window's screen pixels per design pixel, measured from the window: 2 on a desktop
+    // at 200%, below 1 where the screen is too small for the design.
+    double scale();
+
+    // Input through the real X server. Coordinates are design pixels, as the game draws in
+    // whatever its window's scale; the pointer goes to the middle of the pixel's block.
     void moveMouse(int x, int y);
     void click(int button = 1);
     void key(const std::string& keyName);
@@ -128,8 +133,11 @@ public:
     // with a key. False at the first step that does not come within `timeout`.
     bool skipSplashToMenu(Duration timeout = 10s);
 
-    // Screenshot of the window's 405 x 720 area.
+    // The game's picture in design pixels (405 x 720), whatever the window's scale: one pixel
+    // of each design pixel's block, so that the screens' rules hold at any scale.
     sf::Image screenshot();
+    // The window's own pixels, as large as it is.
+    sf::Image windowScreenshot();
     // Waits until the pixel at (x, y) satisfies `test`, taking screenshots.
     template <typename Test>
     bool waitForPixel(int x, int y, Test test, Duration timeout = 10s);
@@ -150,6 +158,8 @@ private:
     // Until the game makes the file; false if it ends first or the time runs out.
     bool waitForFile(const std::string& path, Duration timeout);
     std::vector<std::string> xdotool(std::vector<std::string> arguments);
+    // The window pixel in the middle of a design pixel's block.
+    static sf::Vector2i toWindow(int x, int y, sf::Vector2u windowSize);
 
     std::unique_ptr<Xvfb> xvfb; // none on a given display
     std::unique_ptr<TemporaryFolder> scratchFolder;

@@ -29,14 +29,20 @@ sf::Color pixel(const sf::Image& shot, int x, int y)
     return shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
 }
 
-// White pixels in the middle of a button (40 x 20 around the spot pressed), inside its
+// White, or the light grey into which a window shrunk below 100% blends white beside black.
+bool isLight(sf::Color c)
+{
+    return c.r > 160 && c.g > 160 && c.b > 160;
+}
+
+// Light pixels in the middle of a button (40 x 20 around the spot pressed), inside its
 // rectangle whether or not the font gives the caption its size.
 int whiteInMiddleOf(const sf::Image& shot, Spot button)
 {
     int count = 0;
     for (int y = button.y - 10; y < button.y + 10; ++y)
         for (int x = button.x - 20; x < button.x + 20; ++x)
-            count += isWhite(pixel(shot, x, y)) ? 1 : 0;
+            count += isLight(pixel(shot, x, y)) ? 1 : 0;
     return count;
 }
 
