@@ -45,6 +45,8 @@ Game::Game(const Options& options)
       givenDisplay(!options.display.empty()), displayName(givenDisplay ? options.display : xvfb->display()),
       slowdown(options.slowdown)
 {
+    if (options.serverStartsLate && givenDisplay)
+        throw std::logic_error("a given display's server is already running");
     if (options.steadyServer || !options.resources.empty())
     {
         // xcb, not Xlib: a server that dies under the test ends the connection without ending

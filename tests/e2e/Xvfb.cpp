@@ -5,17 +5,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <thread>
 
 namespace e2e
 {
 
 namespace
 {
+// How long a server is given to end when asked.
+constexpr Duration StopTime = 10s;
+
 // A whole line from `fd`, without its end; nothing when the deadline or the writer's close
 // comes first.
 std::string readLine(int fd, std::chrono::steady_clock::time_point deadline)
@@ -82,8 +87,20 @@ void Xvfb::stop()
 {
     if (serverPid > 0)
     {
+        // Asked first, so that it takes its socket's file with it; killed if it does not go.
         ::kill(-serverPid, SIGTERM);
-        reap(serverPid);
+        const auto deadline = std::chrono::steady_clock::now() + StopTime;
+        int status = 0;
+        while (waitpid(serverPid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                ::kill(-serverPid, SIGKILL);
+                reap(serverPid);
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
         serverPid = -1;
     }
     reservation.reset();
