@@ -16,6 +16,8 @@
 #   platforms.sh release-system  the Debian release the downloads are released from: its C and
 #                                C++ runtimes are the oldest the README promises players
 set -euo pipefail
+# A failure inside $(...) fails the command that uses it.
+shopt -s inherit_errexit
 
 # The architectures this machine cross-compiles for: 64-bit ARM, and 32-bit ARM (ARMv7 with
 # hardware floating point) for the 32-bit Raspberry Pi OS.
@@ -27,21 +29,26 @@ release_system=bookworm
 
 host=$(dpkg --print-architecture)
 
-# The releases from this machine's on (all of them on a release not listed): downloads built
-# here link against its runtimes, so an older release could not install them. The first of
-# them serves the other architectures too: Debian 12 on the release system, the base of
-# Raspberry Pi OS.
+# The releases from this machine's on: downloads built here link against its runtimes, so an
+# older release could not install them. The first of them serves the other architectures too:
+# Debian 12 on the release system, the base of Raspberry Pi OS. On a release not listed there
+# is no telling which systems could run them: that fails, and says so.
 releases_from_here() {
   local here
+  # shellcheck source=/dev/null
   here=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  printf '%s\n' "${releases[@]}" | sed -n "/^$here\$/,\$p" | grep . || printf '%s\n' "${releases[@]}"
+  if ! printf '%s\n' "${releases[@]}" | grep -qx "$here"; then
+    echo "platforms.sh: this system's release '$here' is none of ${releases[*]}, the releases whose systems prove the downloads; build them on one of those, or add this one to the releases in $0" >&2
+    return 1
+  fi
+  printf '%s\n' "${releases[@]}" | sed -n "/^$here\$/,\$p"
 }
 
 download_trees() {
-  local first
-  first=$(releases_from_here | head -n1)
-  releases_from_here
-  others | sed "s/^/$first-/"
+  local from_here
+  from_here=$(releases_from_here)
+  echo "$from_here"
+  others | sed "s/^/$(head -n1 <<<"$from_here")-/"
 }
 others() {
   local arch
@@ -67,7 +74,8 @@ case "${1:-}" in
   download-trees)
     download_trees ;;
   fresh-trees)
-    { printf '%s\n' "${releases[@]}"; download_trees; } | awk '!seen[$0]++' ;;
+    trees=$(download_trees)
+    printf '%s\n' "${releases[@]}" "$trees" | awk '!seen[$0]++' ;;
   release-system)
     echo "$release_system" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;

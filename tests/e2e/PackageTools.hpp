@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ inline std::string hostArchitecture()
     return arch.output.substr(0, arch.output.find('\n'));
 }
 
-// What scripts/lib/platforms.sh says, one word a line, as a list.
+// What scripts/lib/platforms.sh says, one word a line, as a list. Its failure, or an empty
+// answer, throws with its errors: no test may go on with a list that names nothing.
 inline std::vector<std::string> platforms(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv = {FUELRUN_SOURCE_DIR "/scripts/lib/platforms.sh"};
@@ -37,7 +39,21 @@ inline std::vector<std::string> platforms(const std::vector<std::string>& argume
     std::istringstream in(said.output);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    if (said.status != 0 || lines.empty())
+    {
+        std::string asked;
+        for (const auto& argument : arguments)
+            asked += " " + argument;
+        throw std::runtime_error("platforms.sh" + asked + " failed (status " + std::to_string(said.status) +
+                                 "): " + said.errors);
+    }
     return lines;
+}
+
+// The one answer platforms.sh gives to a question with one.
+inline std::string platform(const std::vector<std::string>& arguments)
+{
+    return platforms(arguments).front();
 }
 
 // The Debian architectures the Linux downloads are built for, this machine's first.
@@ -58,8 +74,7 @@ struct LinuxDownloads
 
 inline LinuxDownloads linuxDownloads(const std::string& arch)
 {
-    const auto machine = platforms({"machine", arch});
-    const std::string folder = "fuel-run-" FUELRUN_VERSION "-linux-" + (machine.empty() ? "?" : machine.front());
+    const std::string folder = "fuel-run-" FUELRUN_VERSION "-linux-" + platform({"machine", arch});
     return {"fuel-run_" FUELRUN_VERSION "_" + arch + ".deb", folder, folder + ".tar.gz"};
 }
 
