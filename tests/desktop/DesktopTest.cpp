@@ -164,6 +164,20 @@ std::pair<int, int> pointer(Game& game)
     return {x, y};
 }
 
+// The pointer sent to x,y through XTEST, once it has moved (xdotool's --sync); where it went,
+// or -1,-1 where it did not move.
+std::pair<int, int> movePointer(Game& game, int x, int y)
+{
+    const CommandResult moved =
+        game.onDisplay({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    if (moved.status != 0)
+    {
+        ADD_FAILURE() << "xdotool mousemove " << x << " " << y << " failed: " << moved.errors;
+        return {-1, -1};
+    }
+    return pointer(game);
+}
+
 bool inside(const std::pair<int, int>& point, const WindowInfo& window)
 {
     return point.first >= window.x && point.first < window.x + static_cast<int>(window.width) &&
@@ -227,15 +241,23 @@ void walk(const std::string& name, const Desktop& desktop, Game::Options options
     EXPECT_TRUE(game.waitForScreenshot([](const sf::Image& shot) { return carMiddle(shot) > 255; }))
         << "the car steers right";
 
-    // The pointer pushed to the output's corners stays in the window.
+    // The pointer pushed to the output's corners stays in the window. Each push starts from the
+    // window's middle, where the pointer is seen to arrive, and moves it towards the corner: a
+    // push that moved nothing would leave it inside and prove nothing.
+    const std::pair middle{window->x + static_cast<int>(window->width) / 2,
+                           window->y + static_cast<int>(window->height) / 2};
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{OutputWidth - 1, OutputHeight - 1}})
     {
-        game.onDisplay({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        const auto at = pointer(game);
+        ASSERT_EQ(movePointer(game, middle.first, middle.second), middle) << "the pointer reached the window's middle";
+        const auto at = movePointer(game, x, y);
         std::cout << name << ": the pointer sent to " << x << "," << y << " is at " << at.first << ","
                   << at.second << "\n";
         EXPECT_TRUE(inside(at, *window)) << "the pointer sent to " << x << "," << y << " left the window for "
                                          << at.first << "," << at.second;
+        EXPECT_TRUE((at.first - middle.first) * (x - middle.first) > 0 &&
+                    (at.second - middle.second) * (y - middle.second) > 0)
+            << "the pointer sent to " << x << "," << y << " did not move towards it from the middle: it is at "
+            << at.first << "," << at.second;
     }
     const fs::path shot = WorkFolder / (name + "-level-one.png");
     ASSERT_TRUE(game.screenshot().saveToFile(shot.string()));
