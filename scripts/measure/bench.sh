@@ -74,6 +74,7 @@ windows_table() {
   )
 
   source "$root/scripts/lib/buttons.sh"
+  source "$root/scripts/lib/game-window.sh"
   spot PlayButton play_button
   spot OffTheButtons off_the_buttons
 
@@ -83,15 +84,6 @@ windows_table() {
       sleep 0.1
     done
     echo "bench --windows: no line '$2'" >&2
-    return 1
-  }
-
-  game_window() {
-    for _ in $(seq 600); do
-      xdotool search --name '^SFML Game$' 2>/dev/null | head -n 1 | grep . && return 0
-      sleep 0.1
-    done
-    echo "bench --windows: no game window" >&2
     return 1
   }
 
@@ -131,13 +123,12 @@ windows_table() {
     (cd "$folder" && exec $command) >"$log" 2>&1 &
     pid=$!
     wait_for_line "$log" "Changing scene to StudioSplashScreenScene"
-    window=$(game_window)
+    window=$(game_window 60)
     xdotool mousemove --window "$window" "${off_the_buttons[@]}"
-    sleep 1
+    wait_for_splash "$window"
     xdotool key space
     wait_for_line "$log" "Changing scene to MainMenu"
-    xdotool mousemove --window "$window" "${play_button[@]}"
-    sleep 0.3
+    hover "$window" "${play_button[@]}"
     xdotool click 1
     wait_for_line "$log" "Changing scene to LevelOne"
     server=$(wine_server)
@@ -145,7 +136,7 @@ windows_table() {
     sleep "$seconds"
     game1=$(cpu_ticks "$pid") server1=$(cpu_ticks "$server")
     xdotool key Escape
-    sleep 0.5
+    wait_for_menu "$window"
     xdotool key Escape
     local status=0
     wait "$pid" || status=$?

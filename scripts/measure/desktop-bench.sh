@@ -28,6 +28,7 @@ game="$work/fuel-run-$version-linux-x86_64/fuel-run"
 
 source scripts/lib/xvfb.sh
 source scripts/lib/buttons.sh
+source scripts/lib/game-window.sh
 spot PlayButton play_button
 spot OffTheButtons off_the_buttons
 
@@ -88,21 +89,17 @@ drive() { # side; runs in a subshell of its own, whose exit ends its server
   "$game" >"$log" 2>&1 &
   pid=$!
   wait_for_line "$log" "Changing scene to StudioSplashScreenScene"
-  for _ in $(seq 600); do
-    window=$(xdotool search --name '^SFML Game$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(game_window 60)
   xdotool mousemove --window "$window" "${off_the_buttons[@]}"
+  wait_for_splash "$window"
   xdotool key space
   wait_for_line "$log" "Changing scene to MainMenu"
-  sleep 0.5 # the menu takes over a frame after its line
-  xdotool mousemove --window "$window" "${play_button[@]}"
-  sleep 0.3
+  hover "$window" "${play_button[@]}"
   xdotool click 1
   wait_for_line "$log" "Changing scene to LevelOne"
-  sleep "$seconds"
+  sleep "$seconds" # the drive that is measured
   xdotool key Escape
-  sleep 0.5
+  wait_for_menu "$window"
   xdotool key Escape
   wait "$pid" || status=$?
   stop_server
