@@ -327,7 +327,7 @@ int main(int argc, char** argv)
     if (report == nullptr)
         return 1;
 
-    sf::RenderWindow window(sf::VideoMode(405, 720, 32), "SFML Game", sf::Style::None);
+    sf::RenderWindow window(sf::VideoMode(405, 720, 32), FUELRUN_WINDOW_TITLE, sf::Style::None);
     if (!window.isOpen())
     {
         std::fprintf(report, "frame-rate-bench: cannot open a window\n");
