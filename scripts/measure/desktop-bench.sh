@@ -26,6 +26,10 @@ mkdir -p "$work"
 tar -xzf "$tarball" -C "$work"
 game="$work/fuel-run-$version-linux-x86_64/fuel-run"
 
+# The desktops' output, named in scripts/lib/desktop.sh: the bare Xvfb gets the same.
+output=$(sed -n 's/^readonly width=\([0-9]*\) height=\([0-9]*\)$/\1x\2/p' scripts/lib/desktop.sh)
+[ -n "$output" ] || { echo "desktop-bench: no output size in scripts/lib/desktop.sh" >&2; exit 1; }
+
 source scripts/lib/xvfb.sh
 source scripts/lib/buttons.sh
 source scripts/lib/game-window.sh
@@ -55,7 +59,7 @@ wait_for_line() { # file, line
 
 start_side() { # side: xvfb or the desktop
   if [ "$1" = xvfb ]; then
-    start_xvfb -screen 0 1920x1080x24 -noreset
+    start_xvfb -screen 0 "${output}x24" -noreset
     unset XAUTHORITY
   else
     local log="$work/$desktop.log"
@@ -129,8 +133,8 @@ done
 echo
 echo "| level one | median fps | fps of each round |"
 echo "|---|---|---|"
-echo "| bare Xvfb 1920x1080 | $(echo "$xvfb_rounds" | median) |$xvfb_rounds |"
-echo "| $desktop's Xwayland, 1920x1080 | $(echo "$desktop_rounds" | median) |$desktop_rounds |"
+echo "| bare Xvfb $output | $(echo "$xvfb_rounds" | median) |$xvfb_rounds |"
+echo "| $desktop's Xwayland, $output | $(echo "$desktop_rounds" | median) |$desktop_rounds |"
 echo
 echo "$desktop / bare Xvfb: median of the rounds' ratios $(echo "$ratios" | median) (each round:$ratios)"
 echo "load average (1, 5, 15 min) at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -6,6 +6,9 @@
 #include "GameHarness.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -54,6 +57,13 @@ inline std::vector<std::string> platforms(const std::vector<std::string>& argume
 inline std::string platform(const std::vector<std::string>& arguments)
 {
     return platforms(arguments).front();
+}
+
+// The newest Debian release the tests prove the game on (Debian 13): the one that alone has some
+// of what they need, such as labwc, and whose packagers' build they make.
+inline std::string newestRelease()
+{
+    return platforms({"releases"}).back();
 }
 
 // The Debian architectures the Linux downloads are built for, this machine's first.
@@ -113,6 +123,18 @@ inline std::set<std::string> neededLibraries(const std::filesystem::path& progra
         shell("objdump -p " + quoted(program.string()) + " | awk '$1 == \"NEEDED\" { print $2 }'");
     const auto names = words(needed.output);
     return {names.begin(), names.end()};
+}
+
+// The libraries the README tells players of other distributions to install for the tarball,
+// by their Debian names ("on Debian: `libc6 libstdc++6 ...`"); empty where it names none.
+inline std::vector<std::string> tarballLibraries()
+{
+    std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::smatch named;
+    if (!std::regex_search(readme, named, std::regex(R"(on\s+Debian:\s+`([^`]+)`)")))
+        return {};
+    return words(named[1]);
 }
 
 // Every regular file below `folder`, as paths relative to it.

@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::ValuesIn(e2e::packages::pl
 // Nothing is written into the home folder.
 TEST(FreshTrixie, DistributionBuildsOfflineAndPassesItsTests)
 {
-    const FreshSystem system("trixie", "distribution-trixie");
+    const FreshSystem system(newestRelease(), "distribution-" + newestRelease());
     ASSERT_TRUE(system.holdsTheCommittedSource());
     // A source package has no history: its builds take the release's time from here.
     std::string epoch = run({"/usr/bin/git", "-C", FUELRUN_SOURCE_DIR, "log", "-1", "--format=%ct"}).output;
