@@ -165,8 +165,9 @@ TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanTheReadmePromises)
     const std::string releaseSystem = platform({"release-system"});
     const CommandResult codename = shell(". /etc/os-release && echo \"$VERSION_CODENAME\"");
     ASSERT_EQ(codename.status, 0) << codename.errors;
-    if (codename.output != releaseSystem + "\n")
-        GTEST_SKIP() << "built on " << codename.output << " not on the release system, " << releaseSystem
+    const std::string here = codename.output.substr(0, codename.output.find('\n'));
+    if (here != releaseSystem)
+        GTEST_SKIP() << "built on " << here << ", not on the release system, " << releaseSystem
                      << ": its downloads need this release's runtimes, not the README's";
 
     for (const std::string& arch : linuxArchitectures())
