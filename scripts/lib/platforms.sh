@@ -4,6 +4,9 @@
 #   platforms.sh architectures   the Debian architectures the downloads are built for, one a line:
 #                                this machine's first (a native build), then the others, each
 #                                cross-compiled with cmake/toolchains/<its GNU type>.cmake
+#   platforms.sh cross-architectures  the others alone, one a line
+#   platforms.sh emulated-unit-tests  those of them whose unit tests, cross-compiled, run here
+#                                through qemu, one a line
 #   platforms.sh machine ARCH    the machine a tarball of ARCH names, as players know it
 #                                (amd64: x86_64, arm64: aarch64, armhf: armv7l)
 #   platforms.sh releases        the Debian releases of this machine's architecture that the play
@@ -22,6 +25,9 @@ shopt -s inherit_errexit
 # The architectures this machine cross-compiles for: 64-bit ARM, and 32-bit ARM (ARMv7 with
 # hardware floating point) for the 32-bit Raspberry Pi OS.
 cross=(arm64 armhf)
+# The unit tests run through qemu for armhf alone: arm64 is a 64-bit little-endian machine
+# like this one, and armhf's 32 bits are what could break the game's arithmetic.
+emulated_unit_tests=(armhf)
 # Debian 12 and 13, oldest first.
 releases=(bookworm trixie)
 # A build on a newer release links against newer runtimes, and its downloads need them.
@@ -61,6 +67,10 @@ case "${1:-}" in
   architectures)
     echo "$host"
     others ;;
+  cross-architectures)
+    others ;;
+  emulated-unit-tests)
+    printf '%s\n' "${emulated_unit_tests[@]}" ;;
   machine)
     [ $# -eq 2 ] || { echo "usage: platforms.sh machine ARCH" >&2; exit 2; }
     # dpkg's GNU name of the processor, but for armhf, whose "arm" names none: armv7l is what a
