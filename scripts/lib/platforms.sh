@@ -75,9 +75,10 @@ case "${1:-}" in
     [ $# -eq 2 ] || { echo "usage: platforms.sh machine ARCH" >&2; exit 2; }
     # dpkg's GNU name of the processor, but for armhf, whose "arm" names none: armv7l is what a
     # Pi 2 or 3 with the 32-bit Raspberry Pi OS says, the oldest processor Debian's armhf runs on.
+    # -f: ARCH's, whatever dpkg-architecture's variables a build exported (build-linux.sh does).
     case "$2" in
       armhf) echo armv7l ;;
-      *) dpkg-architecture -a"$2" -qDEB_HOST_GNU_CPU 2>/dev/null || { echo "platforms.sh: unknown architecture $2" >&2; exit 2; } ;;
+      *) dpkg-architecture -f -a"$2" -qDEB_HOST_GNU_CPU 2>/dev/null || { echo "platforms.sh: unknown architecture $2" >&2; exit 2; } ;;
     esac ;;
   releases)
     printf '%s\n' "${releases[@]}" ;;
