@@ -338,8 +338,8 @@ int main(int argc, char** argv)
     if (report == nullptr)
         return 1;
 
-    sf::RenderWindow window(sf::VideoMode(DesignSize.x * options.scale, DesignSize.y * options.scale, 32), "SFML Game",
-                            sf::Style::None);
+    sf::RenderWindow window(sf::VideoMode(DesignSize.x * options.scale, DesignSize.y * options.scale, 32),
+                            FUELRUN_WINDOW_TITLE, sf::Style::None);
     if (!window.isOpen())
     {
         std::fprintf(report, "frame-rate-bench: cannot open a window\n");

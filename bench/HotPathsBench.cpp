@@ -124,7 +124,7 @@ BENCHMARK_CAPTURE(spawnObstacle, Repair, ObstacleType::Repair)->Unit(benchmark::
 int main(int argc, char** argv)
 {
     std::ofstream(ConsoleLog, std::ios::trunc).close();
-    sf::RenderWindow window(sf::VideoMode(405, 720, 32), "SFML Game", sf::Style::None);
+    sf::RenderWindow window(sf::VideoMode(405, 720, 32), FUELRUN_WINDOW_TITLE, sf::Style::None);
     if (!window.isOpen())
         return 1;
     gameWindow = &window;

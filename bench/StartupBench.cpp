@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr const char* Title = "SFML Game";
+constexpr const char* Title = FUELRUN_WINDOW_TITLE;
 constexpr double GiveUpMs = 20000.0;
 constexpr useconds_t PollMicroseconds = 1000;
 constexpr useconds_t SplashHoldMicroseconds = 500000;

@@ -7,10 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/lib/install-deps.sh release
+# Asked before anything is built: a loop over a failed question would build no Linux download
+# and say nothing.
+architectures=$(scripts/lib/platforms.sh architectures)
+[ -n "$architectures" ] || { echo "release: platforms.sh names no architecture" >&2; exit 1; }
 rm -rf dist
 mkdir -p dist
 
-for arch in $(scripts/lib/platforms.sh architectures); do
+for arch in $architectures; do
   echo "== Linux $arch: Debian package and tarball"
   step=$SECONDS
   linux=$(scripts/lib/build-linux.sh --arch "$arch" | tail -n2)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Linux downloads for one architecture from one Release build of the game, with
-# SFML 2.6.2 linked in statically so that the game needs only libraries every current
-# distribution carries:
+# SFML (the release cmake/Dependencies.cmake names) linked in statically so that the game
+# needs only libraries every current distribution carries:
 #
 #   DIST_DIR/fuel-run_<version>_<arch>.deb                Debian 12 and 13 (scripts/lib/build-deb.sh)
 #   DIST_DIR/fuel-run-<version>-linux-<machine>.tar.gz    other distributions (scripts/lib/build-tarball.sh)
@@ -24,7 +24,7 @@ if [ "${1:-}" = --arch ]; then
   arch=$2
   shift 2
 fi
-default_build=build-linux
+default_build="build-linux"
 [ "$arch" = "$(dpkg --print-architecture)" ] || default_build="build-linux-$arch"
 build=$(realpath -m "${1:-$default_build}")
 dist=$(realpath -m "${2:-dist}")

@@ -30,6 +30,13 @@ prefix=/usr
 
 # The machine the game runs on, as players know it: not the one that built it.
 machine=$(scripts/lib/platforms.sh machine "$DEB_HOST_ARCH")
+# Those of every download, which the launcher names on a machine it was not built for.
+machines=""
+architectures=$(scripts/lib/platforms.sh architectures)
+for arch in $architectures; do
+  machines+="$(scripts/lib/platforms.sh machine "$arch")"$'\n'
+done
+machines=$(sort <<<"$machines" | xargs)
 name="fuel-run-$version-linux-$machine"
 work="$build/tarball"
 folder="$work/$name"
@@ -41,7 +48,7 @@ installed="$work/install$prefix"
 DESTDIR="$work/install" cmake --install "$build" >/dev/null
 "$FUELRUN_STRIP" --remove-section=.comment --remove-section=.note -o "$folder/libexec/fuel-run" "$installed/$game_dir/fuel-run"
 sed -e 's|@LAUNCHER_TO_DATA@|.|' -e 's|@LAUNCHER_TO_GAME@|libexec/fuel-run|' -e "s|@LAUNCHER_MACHINE@|$machine|" \
-  -e "s|@LAUNCHER_VERSION@|$version|" packaging/fuel-run.in >"$folder/fuel-run"
+  -e "s|@LAUNCHER_MACHINES@|$machines|" -e "s|@LAUNCHER_VERSION@|$version|" packaging/fuel-run.in >"$folder/fuel-run"
 chmod 0755 "$folder/fuel-run" "$folder/libexec/fuel-run"
 cp -r "$installed/$data_dir/assets" "$folder/assets"
 find "$folder/assets" -type f -regextype posix-extended \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-compiles the game for 64-bit Windows on Debian (MinGW-w64, SFML 2.6.2 built static
-# from its release source, Release, warnings as errors) into build-windows/ and writes
+# Cross-compiles the game for 64-bit Windows on Debian (MinGW-w64, SFML built static from the
+# release source cmake/Dependencies.cmake names, Release, warnings as errors) into build-windows/ and writes
 # fuel-run-<version>-windows-x64.zip into OUTPUT (default dist/). The zip's path is the last
 # line on standard output; the build's own messages go to standard error.
 #

@@ -8,7 +8,7 @@
 #   scripts/lib/cross-unit-tests.sh run ARCH BUILD_DIR      runs them in one process under qemu
 #
 # ARCH is a Debian architecture with a toolchain file, cmake/toolchains/<its GNU type>.cmake;
-# SFML 2.6.2 and GoogleTest are built from source for it. The tests that draw need DISPLAY, and
+# SFML (the release cmake/Dependencies.cmake names) and GoogleTest are built from source for it. The tests that draw need DISPLAY, and
 # OpenGL and Mesa's drivers of ARCH from multiarch (scripts/lib/install-deps.sh test).
 set -euo pipefail
 cd "$(dirname "$0")/../.."

@@ -41,15 +41,21 @@ packager=(
   libgtest-dev libxfixes-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick valgrind openbox wmctrl
 )
-# The ARM downloads (arm64 and armhf): Debian's cross compilers and SFML's libraries for each
-# from multiarch. Installing them adds the architectures to dpkg's (dpkg --add-architecture),
-# which only the release and test groups do.
-arm=(
-  g++-aarch64-linux-gnu gcc-aarch64-linux-gnu binutils-aarch64-linux-gnu
-  g++-arm-linux-gnueabihf gcc-arm-linux-gnueabihf binutils-arm-linux-gnueabihf
-)
-for arch in arm64 armhf; do
-  arm+=("${sfml_source[@]/%/:$arch}")
+# The downloads of the other architectures (scripts/lib/platforms.sh names them): Debian's cross
+# compilers for each and SFML's libraries of each from multiarch. Installing them adds the
+# architectures to dpkg's (dpkg --add-architecture), which only the release and test groups do.
+platforms="$(dirname "$0")/platforms.sh"
+cross_architectures=$("$platforms" cross-architectures)
+cross=()
+for arch in $cross_architectures; do
+  cross+=("crossbuild-essential-$arch" "${sfml_source[@]/%/:$arch}")
+done
+# The unit tests of some of them run here through qemu, on OpenGL and Mesa of their own
+# architecture (scripts/lib/cross-unit-tests.sh).
+emulated_architectures=$("$platforms" emulated-unit-tests)
+emulated=()
+for arch in $emulated_architectures; do
+  emulated+=("libgl1:$arch" "libgl1-mesa-dri:$arch")
 done
 # The desktop tests: Wayland compositors, headless, with their Xwayland, and what sends keys
 # through them (wtype; mutter's remote-desktop interface through Python's GLib bindings).
@@ -58,7 +64,7 @@ desktop=(
   x11-utils x11-xserver-utils xdotool imagemagick
 )
 release=(
-  "${game[@]}" "${sfml_source[@]}" "${windows[@]}" "${arm[@]}"
+  "${game[@]}" "${sfml_source[@]}" "${windows[@]}" "${cross[@]}"
   dpkg-dev fakeroot lintian desktop-file-utils appstream file python3
 )
 test=(
@@ -69,9 +75,7 @@ test=(
   # Fresh Debian systems, and the source copied into them as it was committed; arm64 ones run
   # through qemu's binfmt handler.
   debootstrap git qemu-user-static binfmt-support
-  # The unit tests of the cross builds run here through qemu, on OpenGL and Mesa of their own
-  # architecture (scripts/lib/cross-unit-tests.sh).
-  libgl1:armhf libgl1-mesa-dri:armhf
+  "${emulated[@]}"
 )
 
 mode=install

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) twice, on Debian's SFML 2.5.1 and on SFML 2.6.2 built from
-# source, and runs them in a private Xvfb: the frame rate of every scene beside a bare SFML
+# Builds the benchmarks (Release) twice, on Debian's SFML and on the SFML release that
+# cmake/Dependencies.cmake names, built from source, and runs them in a private Xvfb: the frame rate of every scene beside a bare SFML
 # loop (on both versions), start-up time, peak memory and Google Benchmark for the hot paths.
 # With --windows it prints instead the frame rate of level one played by the Windows build
 # under Wine beside the two native builds. docs/PERFORMANCE.md says how to read the tables.
@@ -13,6 +13,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+# The two SFML versions, as the builds take them: Debian's, and the one built from source.
+system_sfml=$(pkg-config --modversion sfml-graphics)
+source_sfml=$(sed -n 's/^set(FUELRUN_SFML_SOURCE_VERSION \([0-9.]*\))$/\1/p' cmake/Dependencies.cmake)
+[ -n "$source_sfml" ] || { echo "bench: no FUELRUN_SFML_SOURCE_VERSION in cmake/Dependencies.cmake" >&2; exit 1; }
 
 build_native() {
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=system -DFUELRUN_BENCH=ON -DFUELRUN_TESTS=OFF
@@ -34,10 +38,10 @@ native_tables() {
   quiet() { "$@" 2> >(grep -v '^Setting vertical sync not supported' >&2); }
 
   echo
-  echo "== frame rate: each scene through the scene manager and frame loop, beside a bare SFML loop (SFML 2.5.1)"
+  echo "== frame rate: each scene through the scene manager and frame loop, beside a bare SFML loop (SFML $system_sfml)"
   quiet bench/frame-rate-bench --console frame-rate-console.log
   echo
-  echo "== the same on SFML 2.6.2"
+  echo "== the same on SFML $source_sfml"
   quiet ../build-bench-sfml26/bench/frame-rate-bench --console ../build-bench-sfml26/frame-rate-console.log
   echo
   echo "== level one again, its console lines going down a pipe to a reader instead of into a file"
@@ -68,12 +72,13 @@ windows_table() {
 
   # name | folder to start in | command
   builds=(
-    "Linux, SFML 2.5.1 (Debian)|build-bench|./fuel-run"
-    "Linux, SFML 2.6.2 (static)|build-bench-sfml26|./fuel-run"
-    "Windows under Wine 8.0, SFML 2.6.2 (static)|$windows_folder|$root/scripts/lib/wine.sh --exec fuel-run.exe"
+    "Linux, SFML $system_sfml (Debian)|build-bench|./fuel-run"
+    "Linux, SFML $source_sfml (static)|build-bench-sfml26|./fuel-run"
+    "Windows under Wine 8.0, SFML $source_sfml (static)|$windows_folder|$root/scripts/lib/wine.sh --exec fuel-run.exe"
   )
 
   source "$root/scripts/lib/buttons.sh"
+  source "$root/scripts/lib/game-window.sh"
   spot PlayButton play_button
   spot OffTheButtons off_the_buttons
 
@@ -83,15 +88,6 @@ windows_table() {
       sleep 0.1
     done
     echo "bench --windows: no line '$2'" >&2
-    return 1
-  }
-
-  game_window() {
-    for _ in $(seq 600); do
-      xdotool search --name '^SFML Game$' 2>/dev/null | head -n 1 | grep . && return 0
-      sleep 0.1
-    done
-    echo "bench --windows: no game window" >&2
     return 1
   }
 
@@ -131,13 +127,12 @@ windows_table() {
     (cd "$folder" && exec $command) >"$log" 2>&1 &
     pid=$!
     wait_for_line "$log" "Changing scene to StudioSplashScreenScene"
-    window=$(game_window)
+    window=$(game_window 60)
     xdotool mousemove --window "$window" "${off_the_buttons[@]}"
-    sleep 1
+    wait_for_splash "$window"
     xdotool key space
     wait_for_line "$log" "Changing scene to MainMenu"
-    xdotool mousemove --window "$window" "${play_button[@]}"
-    sleep 0.3
+    hover "$window" "${play_button[@]}"
     xdotool click 1
     wait_for_line "$log" "Changing scene to LevelOne"
     server=$(wine_server)
@@ -145,7 +140,7 @@ windows_table() {
     sleep "$seconds"
     game1=$(cpu_ticks "$pid") server1=$(cpu_ticks "$server")
     xdotool key Escape
-    sleep 0.5
+    wait_for_menu "$window"
     xdotool key Escape
     local status=0
     wait "$pid" || status=$?

@@ -26,8 +26,13 @@ mkdir -p "$work"
 tar -xzf "$tarball" -C "$work"
 game="$work/fuel-run-$version-linux-x86_64/fuel-run"
 
+# The desktops' output, named in scripts/lib/desktop.sh: the bare Xvfb gets the same.
+output=$(sed -n 's/^readonly width=\([0-9]*\) height=\([0-9]*\)$/\1x\2/p' scripts/lib/desktop.sh)
+[ -n "$output" ] || { echo "desktop-bench: no output size in scripts/lib/desktop.sh" >&2; exit 1; }
+
 source scripts/lib/xvfb.sh
 source scripts/lib/buttons.sh
+source scripts/lib/game-window.sh
 spot PlayButton play_button
 spot OffTheButtons off_the_buttons
 
@@ -54,7 +59,7 @@ wait_for_line() { # file, line
 
 start_side() { # side: xvfb or the desktop
   if [ "$1" = xvfb ]; then
-    start_xvfb -screen 0 1920x1080x24 -noreset
+    start_xvfb -screen 0 "${output}x24" -noreset
     unset XAUTHORITY
   else
     local log="$work/$desktop.log"
@@ -88,21 +93,17 @@ drive() { # side; runs in a subshell of its own, whose exit ends its server
   "$game" >"$log" 2>&1 &
   pid=$!
   wait_for_line "$log" "Changing scene to StudioSplashScreenScene"
-  for _ in $(seq 600); do
-    window=$(xdotool search --name '^SFML Game$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(game_window 60)
   xdotool mousemove --window "$window" "${off_the_buttons[@]}"
+  wait_for_splash "$window"
   xdotool key space
   wait_for_line "$log" "Changing scene to MainMenu"
-  sleep 0.5 # the menu takes over a frame after its line
-  xdotool mousemove --window "$window" "${play_button[@]}"
-  sleep 0.3
+  hover "$window" "${play_button[@]}"
   xdotool click 1
   wait_for_line "$log" "Changing scene to LevelOne"
-  sleep "$seconds"
+  sleep "$seconds" # the drive that is measured
   xdotool key Escape
-  sleep 0.5
+  wait_for_menu "$window"
   xdotool key Escape
   wait "$pid" || status=$?
   stop_server
@@ -132,8 +133,8 @@ done
 echo
 echo "| level one | median fps | fps of each round |"
 echo "|---|---|---|"
-echo "| bare Xvfb 1920x1080 | $(echo "$xvfb_rounds" | median) |$xvfb_rounds |"
-echo "| $desktop's Xwayland, 1920x1080 | $(echo "$desktop_rounds" | median) |$desktop_rounds |"
+echo "| bare Xvfb $output | $(echo "$xvfb_rounds" | median) |$xvfb_rounds |"
+echo "| $desktop's Xwayland, $output | $(echo "$desktop_rounds" | median) |$desktop_rounds |"
 echo
 echo "$desktop / bare Xvfb: median of the rounds' ratios $(echo "$ratios" | median) (each round:$ratios)"
 echo "load average (1, 5, 15 min) at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -12,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/xvfb.sh
 source scripts/lib/buttons.sh
+source scripts/lib/game-window.sh
 root=$(pwd)
 build=$(cd "${1:-build}" && pwd)
 out="$root/docs/screenshots"
@@ -49,13 +50,7 @@ for _ in $(seq 200); do
 done
 [ -s "$log" ] || { echo "screenshots: the game did not start: $(tail -n1 "$work/errors.log")" >&2; exit 1; }
 
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^SFML Game$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "screenshots: the game window did not appear" >&2; exit 1; }
+window=$(game_window 10) || { echo "screenshots: the game window did not appear" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
 
 # ---------------------------------------------------------------- helpers
@@ -104,7 +99,7 @@ fail() {
 # start_from_menu SCENE X Y: starts SCENE from the menu button at (X, Y), or fails.
 start_from_menu() {
   local scene=$1 x=$2 y=$3 before
-  move 20 700 && move "$x" "$y"
+  move 20 700 && hover "$window" "$x" "$y"
   before=$(lines)
   click
   wait_line "$before" "Changing scene to $scene" 5 || fail "the button at $x, $y did not ask for \"$scene\""
@@ -125,10 +120,9 @@ shot splash
 before=$(lines)
 key space
 wait_line "$before" "Changing scene to MainMenu" 5
-sleep 0.5
+wait_for_menu "$window"
 shot menu
-move 202 "${play_button[1]}"
-sleep 0.3
+hover "$window" "${play_button[@]}"
 shot menu-hover
 
 # ---------------------------------------------------------------- the tutorial
@@ -143,7 +137,7 @@ done
 before=$(lines)
 key Escape
 wait_line "$before" "Changing scene to MainMenu" 5
-sleep 0.5
+wait_for_menu "$window"
 
 # ---------------------------------------------------------------- level one and the end screen
 start_from_menu LevelOne "${play_button[@]}"
@@ -174,7 +168,7 @@ shot end
 before=$(lines)
 key Escape
 wait_line "$before" "Changing scene to MainMenu" 5 || true
-sleep 0.3
+wait_for_menu "$window"
 key Escape
 wait "$game" && status=0 || status=$?
 game=""

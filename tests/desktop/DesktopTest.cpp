@@ -26,9 +26,6 @@ namespace
 
 const std::string DesktopScript = FUELRUN_SOURCE_DIR "/scripts/lib/desktop.sh";
 const std::string FreshDebian = FUELRUN_SOURCE_DIR "/scripts/lib/fresh-debian.sh";
-// The output every desktop gets from desktop.sh.
-constexpr int OutputWidth = 1920;
-constexpr int OutputHeight = 1080;
 // Where the desktops keep their runtime folders and homes, the unpacked tarball and the
 // screenshots: the build tree.
 const fs::path WorkFolder = fs::path(FUELRUN_BUILD_DIR) / "desktops";
@@ -164,6 +161,27 @@ std::pair<int, int> pointer(Game& game)
     return {x, y};
 }
 
+// The pointer sent to x,y through XTEST, once it has moved (xdotool's --sync); where it went,
+// or -1,-1 where it did not move.
+std::pair<int, int> movePointer(Game& game, int x, int y)
+{
+    const CommandResult moved =
+        game.onDisplay({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    if (moved.status != 0)
+    {
+        ADD_FAILURE() << "xdotool mousemove " << x << " " << y << " failed: " << moved.errors;
+        return {-1, -1};
+    }
+    return pointer(game);
+}
+
+// The size of the output desktop.sh gave the desktop, as its Xwayland has it; 0,0 where unread.
+std::pair<int, int> outputSize(Game& game)
+{
+    const auto words = e2e::packages::words(game.onDisplay({"/usr/bin/xdotool", "getdisplaygeometry"}).output);
+    return words.size() == 2 ? std::pair{std::atoi(words[0].c_str()), std::atoi(words[1].c_str())} : std::pair{0, 0};
+}
+
 bool inside(const std::pair<int, int>& point, const WindowInfo& window)
 {
     return point.first >= window.x && point.first < window.x + static_cast<int>(window.width) &&
@@ -204,12 +222,14 @@ void walk(const std::string& name, const Desktop& desktop, Game::Options options
     ASSERT_TRUE(game.waitForScreen(SplashScreen, 60s)) << lastLines(game.lines()) << standardError();
     const auto window = game.window();
     ASSERT_TRUE(window);
+    const auto [outputWidth, outputHeight] = outputSize(game);
+    ASSERT_GT(outputWidth, 0) << "the output's size";
     std::cout << name << ": the window is " << window->width << "x" << window->height << " at " << window->x << ","
-              << window->y << " on the " << OutputWidth << "x" << OutputHeight << " output\n";
+              << window->y << " on the " << outputWidth << "x" << outputHeight << " output\n";
     EXPECT_EQ(window->width, 405u);
     EXPECT_EQ(window->height, 720u);
-    EXPECT_EQ(window->x, (OutputWidth - static_cast<int>(window->width)) / 2) << "centred";
-    EXPECT_EQ(window->y, (OutputHeight - static_cast<int>(window->height)) / 2) << "centred";
+    EXPECT_EQ(window->x, (outputWidth - static_cast<int>(window->width)) / 2) << "centred";
+    EXPECT_EQ(window->y, (outputHeight - static_cast<int>(window->height)) / 2) << "centred";
     EXPECT_TRUE(hasNoFrame(game, *window));
 
     // The compositor gave the new window the keyboard: nothing of the test's own points at it.
@@ -227,15 +247,23 @@ void walk(const std::string& name, const Desktop& desktop, Game::Options options
     EXPECT_TRUE(game.waitForScreenshot([](const sf::Image& shot) { return carMiddle(shot) > 255; }))
         << "the car steers right";
 
-    // The pointer pushed to the output's corners stays in the window.
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{OutputWidth - 1, OutputHeight - 1}})
+    // The pointer pushed to the output's corners stays in the window. Each push starts from the
+    // window's middle, where the pointer is seen to arrive, and moves it towards the corner: a
+    // push that moved nothing would leave it inside and prove nothing.
+    const std::pair middle{window->x + static_cast<int>(window->width) / 2,
+                           window->y + static_cast<int>(window->height) / 2};
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{outputWidth - 1, outputHeight - 1}})
     {
-        game.onDisplay({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-        const auto at = pointer(game);
+        ASSERT_EQ(movePointer(game, middle.first, middle.second), middle) << "the pointer reached the window's middle";
+        const auto at = movePointer(game, x, y);
         std::cout << name << ": the pointer sent to " << x << "," << y << " is at " << at.first << ","
                   << at.second << "\n";
         EXPECT_TRUE(inside(at, *window)) << "the pointer sent to " << x << "," << y << " left the window for "
                                          << at.first << "," << at.second;
+        EXPECT_TRUE((at.first - middle.first) * (x - middle.first) > 0 &&
+                    (at.second - middle.second) * (y - middle.second) > 0)
+            << "the pointer sent to " << x << "," << y << " did not move towards it from the middle: it is at "
+            << at.first << "," << at.second;
     }
     const fs::path shot = WorkFolder / (name + "-level-one.png");
     ASSERT_TRUE(game.screenshot().saveToFile(shot.string()));
@@ -288,11 +316,11 @@ TEST_P(HostDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, HostDesktop, testing::Values("mutter", "kwin", "sway"), desktopName);
 
-// labwc in a fresh Debian 13, the game's tarball with it, as on Raspberry Pi OS.
+// labwc in a fresh Debian 13 (the newest release), the game's tarball with it, as on Raspberry Pi OS.
 TEST(FreshTrixieDesktop, LabwcTarballWalksFromTheSplashThroughLevelOneAndOut)
 {
     const std::string name = "labwc";
-    const CommandResult copied = run({FreshDebian, "copy", FUELRUN_FRESH_DIR, "trixie", "desktop-labwc"}, {}, 300s);
+    const CommandResult copied = run({FreshDebian, "copy", FUELRUN_FRESH_DIR, newestRelease(), "desktop-labwc"}, {}, 300s);
     ASSERT_EQ(copied.status, 0) << copied.errors;
     const fs::path root = fs::path(FUELRUN_FRESH_DIR) / "desktop-labwc";
     struct Removed
@@ -301,11 +329,15 @@ TEST(FreshTrixieDesktop, LabwcTarballWalksFromTheSplashThroughLevelOneAndOut)
         ~Removed() { run({FreshDebian, "clean", root.string()}, {}, 300s); }
     } removed{root};
 
-    const CommandResult installed = run(
-        {FreshDebian, "retry", root.string(), "apt-get install of labwc and the tarball's libraries", "/bin/sh", "-c",
-         "apt-get install -y --no-install-recommends labwc xwayland wlr-randr wtype x11-utils x11-xserver-utils "
-         "libc6 libstdc++6 libx11-6 libxrandr2 libxcursor1 libudev1 libfreetype6 libgl1 libgl1-mesa-dri"},
-        {}, 1200s);
+    const std::vector<std::string> libraries = tarballLibraries();
+    ASSERT_FALSE(libraries.empty()) << "the README names no libraries for the tarball";
+    std::string install = "apt-get install -y --no-install-recommends labwc xwayland wlr-randr wtype x11-utils "
+                          "x11-xserver-utils";
+    for (const auto& library : libraries)
+        install += " " + library;
+    const CommandResult installed = run({FreshDebian, "retry", root.string(),
+                                         "apt-get install of labwc and the tarball's libraries", "/bin/sh", "-c", install},
+                                        {}, 1200s);
     ASSERT_EQ(installed.status, 0) << installed.errors << installed.output;
     fs::copy_file(DesktopScript, root / "root" / "desktop.sh");
     const fs::path launcher = unpackedTarball(root / "root");

@@ -184,20 +184,33 @@ TEST(DisplayConnection, AnotherProgramsWindowOfTheSameSizeStaysWhereItIs)
     EXPECT_EQ(game->waitForExit(), 0);
 }
 
+// The count in the other program's "made N..." line, or 0.
+std::size_t windowsMade(const std::string& line)
+{
+    std::size_t made = 0;
+    std::sscanf(line.c_str(), "made %zu", &made);
+    return made;
+}
+
 // Another program that keeps making windows of the game's title and size, one every few
 // milliseconds from before the game starts until its window is open, so that some come while
 // the game makes its own: none of them moves, and the game's own is still moved.
 TEST(DisplayConnection, WindowsOfTheGamesTitleAndSizeFromAnotherProgramStayWhereTheyAre)
 {
     std::unique_ptr<Process> other;
+    std::size_t madeBeforeTheGame = 0;
     Game::Options options;
     options.screen = WideScreen;
-    options.prepareDisplay = [&other](const std::string& display) {
+    options.prepareDisplay = [&other, &madeBeforeTheGame](const std::string& display) {
         Process::Options otherOptions;
         otherOptions.argv = {FUELRUN_OTHER_WINDOW, "flood"};
         otherOptions.environment = {{"DISPLAY", display}};
         other = std::make_unique<Process>(otherOptions);
         ASSERT_TRUE(other->waitForLine("ready", 30s)) << ::testing::PrintToString(other->stderrLines());
+        ::kill(other->pid(), SIGUSR2);
+        const auto counted = other->waitForLineContaining(" so far", 30s);
+        ASSERT_TRUE(counted) << "the other program's count before the game";
+        madeBeforeTheGame = windowsMade(other->stdoutLines()[*counted]);
     };
     Game game(options);
     ASSERT_FALSE(HasFatalFailure()) << "the other program started";
@@ -207,8 +220,10 @@ TEST(DisplayConnection, WindowsOfTheGamesTitleAndSizeFromAnotherProgramStayWhere
 
     ::kill(other->pid(), SIGUSR1);
     EXPECT_EQ(other->waitForExit(30s), 0) << ::testing::PrintToString(other->stdoutLines());
-    ASSERT_TRUE(other->waitForLineContaining("made ", 0s)) << "the other program's count";
-    std::cout << other->stdoutLines().back() << "\n";
+    const auto made = other->waitForLineContaining(", moved ", 0s);
+    ASSERT_TRUE(made) << "the other program's count";
+    std::cout << madeBeforeTheGame << " before the game started, " << other->stdoutLines()[*made] << "\n";
+    EXPECT_GT(windowsMade(other->stdoutLines()[*made]), madeBeforeTheGame) << "look-alikes came while the game started";
     ASSERT_TRUE(opened);
 
     // The other program's windows went with it: the game's is the one of its title left.
@@ -226,6 +241,11 @@ TEST(DisplayConnection, WithoutXResourceTheWindowIsStillPlaced)
     options.screen = WideScreen;
     options.serverArguments = {"-extension", "X-Resource"};
     Game game(options);
+    const CommandResult info = game.onDisplay({"/usr/bin/xdpyinfo"});
+    ASSERT_EQ(info.status, 0) << info.errors;
+    const auto listed = info.output.find("number of extensions:");
+    ASSERT_NE(listed, std::string::npos) << info.output;
+    EXPECT_EQ(info.output.find("\n    X-Resource\n", listed), std::string::npos) << "the server has X-Resource";
     ASSERT_NO_FATAL_FAILURE(expectTheSplashCentred(game, WideCentredX, WideCentredY));
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);

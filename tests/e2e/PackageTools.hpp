@@ -6,8 +6,12 @@
 #include "Game.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,8 @@ inline std::string hostArchitecture()
     return arch.output.substr(0, arch.output.find('\n'));
 }
 
-// What scripts/lib/platforms.sh says, one word a line, as a list.
+// What scripts/lib/platforms.sh says, one word a line, as a list. Its failure, or an empty
+// answer, throws with its errors: no test may go on with a list that names nothing.
 inline std::vector<std::string> platforms(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv = {FUELRUN_SOURCE_DIR "/scripts/lib/platforms.sh"};
@@ -37,7 +42,28 @@ inline std::vector<std::string> platforms(const std::vector<std::string>& argume
     std::istringstream in(said.output);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    if (said.status != 0 || lines.empty())
+    {
+        std::string asked;
+        for (const auto& argument : arguments)
+            asked += " " + argument;
+        throw std::runtime_error("platforms.sh" + asked + " failed (status " + std::to_string(said.status) +
+                                 "): " + said.errors);
+    }
     return lines;
+}
+
+// The one answer platforms.sh gives to a question with one.
+inline std::string platform(const std::vector<std::string>& arguments)
+{
+    return platforms(arguments).front();
+}
+
+// The newest Debian release the tests prove the game on (Debian 13): the one that alone has some
+// of what they need, such as labwc, and whose packagers' build they make.
+inline std::string newestRelease()
+{
+    return platforms({"releases"}).back();
 }
 
 // The Debian architectures the Linux downloads are built for, this machine's first.
@@ -58,8 +84,7 @@ struct LinuxDownloads
 
 inline LinuxDownloads linuxDownloads(const std::string& arch)
 {
-    const auto machine = platforms({"machine", arch});
-    const std::string folder = "fuel-run-" FUELRUN_VERSION "-linux-" + (machine.empty() ? "?" : machine.front());
+    const std::string folder = "fuel-run-" FUELRUN_VERSION "-linux-" + platform({"machine", arch});
     return {"fuel-run_" FUELRUN_VERSION "_" + arch + ".deb", folder, folder + ".tar.gz"};
 }
 
@@ -98,6 +123,18 @@ inline std::set<std::string> neededLibraries(const std::filesystem::path& progra
         shell("objdump -p " + quoted(program.string()) + " | awk '$1 == \"NEEDED\" { print $2 }'");
     const auto names = words(needed.output);
     return {names.begin(), names.end()};
+}
+
+// The libraries the README tells players of other distributions to install for the tarball,
+// by their Debian names ("on Debian: `libc6 libstdc++6 ...`"); empty where it names none.
+inline std::vector<std::string> tarballLibraries()
+{
+    std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::smatch named;
+    if (!std::regex_search(readme, named, std::regex(R"(on\s+Debian:\s+`([^`]+)`)")))
+        return {};
+    return words(named[1]);
 }
 
 // Every regular file below `folder`, as paths relative to it.

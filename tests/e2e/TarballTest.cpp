@@ -146,27 +146,30 @@ std::string highestSymbolVersion(const std::string& dynamicSymbols, const std::s
     return highest;
 }
 
-// The oldest C and C++ runtimes a download runs on, as "GLIBC_2.34 GLIBCXX_3.4.29". Built on the
-// release's own system they are the ones the README promises players of other distributions;
-// built on a newer one (a contributor on Debian 13), that system's own, which its compiler may
-// well use: no program may need newer than that.
-std::string promisedRuntimes()
+// The oldest C and C++ runtimes the README promises players of other distributions: the
+// version of `prefix` ("GLIBC_") it names, or empty where it names none.
+std::string promisedRuntime(const std::string& prefix)
 {
-    const CommandResult codename = shell(". /etc/os-release && echo \"$VERSION_CODENAME\"");
-    if (codename.output == platforms({"release-system"}).front() + "\n")
-    {
-        std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-    const CommandResult own = shell("echo \"GLIBC_$(getconf GNU_LIBC_VERSION | cut -d' ' -f2)\"; "
-                                    "objdump -T \"$(g++ -print-file-name=libstdc++.so.6)\" | "
-                                    "grep -o 'GLIBCXX_[0-9.]*[0-9]' | sort -V | tail -n1");
-    return own.output;
+    std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::smatch stated;
+    return std::regex_search(readme, stated, std::regex("`" + prefix + "([0-9.]*[0-9])`")) ? stated[1].str() : "";
 }
 
-TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanPromised)
+// The promise holds for the downloads built on the release system, whose runtimes are the oldest
+// it names. A build on a newer release links against that release's runtimes and keeps no such
+// promise; its downloads are proven in the fresh systems of that release (platforms.sh
+// download-trees) instead.
+TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanTheReadmePromises)
 {
-    const std::string promised = promisedRuntimes();
+    const std::string releaseSystem = platform({"release-system"});
+    const CommandResult codename = shell(". /etc/os-release && echo \"$VERSION_CODENAME\"");
+    ASSERT_EQ(codename.status, 0) << codename.errors;
+    const std::string here = codename.output.substr(0, codename.output.find('\n'));
+    if (here != releaseSystem)
+        GTEST_SKIP() << "built on " << here << ", not on the release system, " << releaseSystem
+                     << ": its downloads need this release's runtimes, not the README's";
+
     for (const std::string& arch : linuxArchitectures())
     {
         const LinuxDownloads names = linuxDownloads(arch);
@@ -177,13 +180,12 @@ TEST_F(Tarball, NeedsNoNewerCAndCppRuntimeThanPromised)
         ASSERT_EQ(symbols.status, 0) << archive << ": " << symbols.errors;
         for (const std::string prefix : {"GLIBC_", "GLIBCXX_"})
         {
-            std::smatch stated;
-            ASSERT_TRUE(std::regex_search(promised, stated, std::regex(prefix + "([0-9.]*[0-9])")))
-                << "no " << prefix << " floor promised";
+            const std::string promised = promisedRuntime(prefix);
+            ASSERT_FALSE(promised.empty()) << "the README promises no " << prefix << " floor";
             const std::string needed = highestSymbolVersion(symbols.output, prefix);
             EXPECT_NE(needed, "0") << arch << ": no " << prefix << " symbol read";
-            EXPECT_LE(versionParts(needed), versionParts(stated[1])) << arch << " needs " << prefix << needed
-                                                                     << ", the promise is " << stated[0];
+            EXPECT_LE(versionParts(needed), versionParts(promised))
+                << arch << " needs " << prefix << needed << ", the README promises " << prefix << promised;
         }
     }
 }

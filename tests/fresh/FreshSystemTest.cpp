@@ -74,6 +74,20 @@ public:
         return testing::AssertionSuccess();
     }
 
+    // A clone of the committed tree, with its history, in /root/fuel-run.
+    testing::AssertionResult holdsAClone() const
+    {
+        const fs::path copy = root / "root" / "fuel-run";
+        const CommandResult cloned = e2e::run(
+            {"/bin/sh", "-c", "git clone --quiet --no-hardlinks \"$0\" \"$1\" && "
+                              "git -C \"$1\" checkout --quiet --detach \"$(git -C \"$0\" rev-parse HEAD)\"",
+             FUELRUN_SOURCE_DIR, copy.string()},
+            {}, 120s);
+        if (cloned.status != 0)
+            return testing::AssertionFailure() << "git clone: " << cloned.errors;
+        return testing::AssertionSuccess();
+    }
+
     // A command in the system, run again while the network fails.
     CommandResult run(const std::string& step, const std::string& command, Duration timeout = 1200s) const
     {
@@ -321,7 +335,8 @@ TEST_P(Tarball, PlaysWithOnlyItsRuntimeLibrariesAndSaysWhenOpenGLIsMissing)
 INSTANTIATE_TEST_SUITE_P(Fresh, Tarball, testing::ValuesIn(tarballPlatforms()), platformName);
 
 // The README's play command on a system with nothing installed: it installs what the game
-// needs, builds it and starts it. The committed tree, as a clone has it.
+// needs, builds it and starts it. A clone of the committed tree with its history, on a system
+// without git, as a player's copy can be.
 class PlayCommand : public testing::TestWithParam<std::string>
 {
 };
@@ -329,11 +344,14 @@ class PlayCommand : public testing::TestWithParam<std::string>
 TEST_P(PlayCommand, InstallsBuildsAndPlaysOnAFreshSystem)
 {
     const FreshSystem system(GetParam(), "play-" + GetParam());
-    ASSERT_TRUE(system.holdsTheCommittedSource());
+    ASSERT_TRUE(system.holdsAClone());
 
     const std::size_t before = system.installedPackages();
     escapeEscape(system.game("/root/fuel-run/scripts/play.sh"), 1500s);
     std::cout << "play.sh installed " << system.installedPackages() - before << " packages\n";
+    // As on many a player's system, the clone's history had no git to read it.
+    EXPECT_NE(run({FreshDebian, "run", system.path().string(), "/bin/sh", "-c", "command -v git"}).status, 0)
+        << "git is installed in the fresh system";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::ValuesIn(e2e::packages::platforms({"releases"})),
@@ -345,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::ValuesIn(e2e::packages::pl
 // Nothing is written into the home folder.
 TEST(FreshTrixie, DistributionBuildsOfflineAndPassesItsTests)
 {
-    const FreshSystem system("trixie", "distribution-trixie");
+    const FreshSystem system(newestRelease(), "distribution-" + newestRelease());
     ASSERT_TRUE(system.holdsTheCommittedSource());
     // A source package has no history: its builds take the release's time from here.
     std::string epoch = run({"/usr/bin/git", "-C", FUELRUN_SOURCE_DIR, "log", "-1", "--format=%ct"}).output;

@@ -3,8 +3,9 @@
  *   other-window stay     one, titled "Another program"; prints "ready" once the server has it,
  *                         then keeps it until killed
  *   other-window flood    titled like the game's, a new one every 2 ms; prints "ready" once the
- *                         server has the first. On SIGUSR1 it stops, prints "made N, moved M" (M:
- *                         those no longer at the corner) and exits, 0 when none moved.
+ *                         server has the first. On SIGUSR2 it prints "made N so far" and goes on;
+ *                         on SIGUSR1 it stops, prints "made N, moved M" (M: those no longer at the
+ *                         corner) and exits, 0 when none moved.
  * DISPLAY from the environment. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
@@ -25,11 +26,18 @@ static Window makeWindow(Display* display, const char* title)
 }
 
 static volatile sig_atomic_t stopFlooding = 0;
+static volatile sig_atomic_t countAsked = 0;
 
 static void stopFlood(int signalNumber)
 {
     (void)signalNumber;
     stopFlooding = 1;
+}
+
+static void askCount(int signalNumber)
+{
+    (void)signalNumber;
+    countAsked = 1;
 }
 
 static int flood(Display* display)
@@ -38,6 +46,8 @@ static int flood(Display* display)
     memset(&action, 0, sizeof action);
     action.sa_handler = stopFlood;
     sigaction(SIGUSR1, &action, NULL);
+    action.sa_handler = askCount;
+    sigaction(SIGUSR2, &action, NULL);
 
     size_t made = 0, room = 0;
     Window* windows = NULL;
@@ -56,6 +66,12 @@ static int flood(Display* display)
         if (made == 1)
         {
             printf("ready\n");
+            fflush(stdout);
+        }
+        if (countAsked)
+        {
+            countAsked = 0;
+            printf("made %zu so far\n", made);
             fflush(stdout);
         }
         nanosleep(&pace, NULL);
