@@ -6,8 +6,8 @@
 #                                                      tarball DIR/TREE.tar, made once and reused
 #                                                      (--new: made again)
 #   fresh-debian.sh copy DIR TREE NAME                 a fresh system DIR/NAME, unpacked from
-#                                                      DIR/TREE.tar, its package lists updated;
-#                                                      prints its path
+#                                                      DIR/TREE.tar, its package lists updated
+#                                                      if they are hours old; prints its path
 #   fresh-debian.sh run ROOT COMMAND [ARGUMENT...]     runs COMMAND as root in the system at ROOT
 #   fresh-debian.sh run --offline ROOT COMMAND [ARG...]  the same with no network at all (a network
 #                                                      namespace of its own) and X servers of its own
@@ -34,6 +34,8 @@
 set -euo pipefail
 script=$(realpath "$0")
 tries=3
+# How long a bootstrap's package lists serve its copies without an update.
+lists_fresh_minutes=180
 
 fail() {
   echo "fresh-debian: $*" >&2
@@ -306,8 +308,13 @@ copy() {
   clean "$dir/$name"
   mkdir "$dir/$name"
   as_system_root tar -x --numeric-owner -C "$dir/$name" -f "$dir/$tree.tar"
-  # A tree made by an earlier run lists the packages of its day.
-  "$script" retry "$dir/$name" "apt-get update in the copy $name" apt-get update --error-on=any >/dev/null
+  # The bootstrap's package lists serve the copies made soon after it (the test command's): a
+  # mirror keeps the packages that its earlier lists name for a day or more after it publishes
+  # new ones, and apt-get update takes over a minute under qemu. A tree made by an earlier run
+  # lists the packages of its day: its copies update them.
+  if [ -n "$(find "$dir/$tree.tar" -mmin +"$lists_fresh_minutes")" ]; then
+    "$script" retry "$dir/$name" "apt-get update in the copy $name" apt-get update --error-on=any >/dev/null
+  fi
   realpath "$dir/$name"
 }
 
