@@ -292,13 +292,26 @@ bootstrap() {
   dir=$(realpath "$dir")
   # Every system of an earlier run goes: the tarballs and the tests' copies.
   if $new; then clean "$dir"/* "$dir"/.*.tar; fi
-  # One at a time: the ARM ones run their programs through qemu, a processor each, beside the
-  # builds; mmdebstrap itself fetches each system's packages at once.
+  local missing=()
   for tree in "$@"; do
-    [ -e "$dir/$tree.tar" ] && continue
-    if [ -n "$(tree_arch "$tree")" ]; then enable_emulation "$(tree_arch "$tree")"; fi
-    bootstrap_tree "$dir" "$tree"
+    [ -e "$dir/$tree.tar" ] || missing+=("$tree")
   done
+  # The emulators first, one at a time, in this shell: the machine's binfmt_misc is mounted and
+  # each handler turned on once.
+  for tree in "${missing[@]}"; do
+    if [ -n "$(tree_arch "$tree")" ]; then enable_emulation "$(tree_arch "$tree")"; fi
+  done
+  # Then every system at once: mmdebstrap mostly waits on the network, and the ARM ones' programs,
+  # run through qemu, take a processor each.
+  local pids=() pid status=0
+  for tree in "${missing[@]}"; do
+    bootstrap_tree "$dir" "$tree" &
+    pids+=("$!")
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=$?
+  done
+  return "$status"
 }
 
 copy() {
