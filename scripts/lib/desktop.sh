@@ -134,10 +134,12 @@ inside_own_mounts() {
   # Its Xwayland's lock file and socket file go to that /tmp, away from the machine's other X
   # servers and the lock files they leave, which sway, not being root, could neither check nor
   # clear. Clients reach the server through its abstract socket, which is the machine's (its
-  # network namespace): the display number stays unique. Not when STATE itself is under /tmp,
-  # which the new one would hide.
+  # network namespace): the display number stays unique. When STATE itself is under /tmp, which
+  # a new one would hide (a fresh system's own /tmp), only the socket folder is new: the one
+  # there is the machine's, bound in, and belongs to a root that a user's namespace does not
+  # know, which wlroots' Xwayland refuses.
   case "$state/" in
-    /tmp/*) ;;
+    /tmp/*) mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix ;;
     *) mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix ;;
   esac
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
