@@ -290,8 +290,9 @@ bootstrap() {
   shift
   mkdir -p "$dir"
   dir=$(realpath "$dir")
-  # Every system of an earlier run goes: the tarballs and the tests' copies.
-  if $new; then clean "$dir"/* "$dir"/.*.tar; fi
+  # Every system of an earlier run goes: the tarballs (whole or half-made) and the tests'
+  # copies; logs stay, the caller's among them.
+  if $new; then clean "$dir"/*.tar "$dir"/.*.tar "$dir"/*/; fi
   local missing=()
   for tree in "$@"; do
     [ -e "$dir/$tree.tar" ] || missing+=("$tree")
