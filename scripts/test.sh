@@ -16,36 +16,33 @@
 # Every test that needs a display gets a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The fresh Debian systems are made and entered as root (debootstrap, chroot, mounts). A normal
-# user needs sudo without a password for them: the run is long, and they start in the background.
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! sudo -n true 2>/dev/null; then
-    echo "test.sh needs root for its fresh Debian systems: run it as root, or as a user whose sudo asks no password (a line \"$(id -un) ALL=(ALL) NOPASSWD: ALL\" in /etc/sudoers.d/)" >&2
-    exit 1
-  fi
-  as_root=(sudo -n --preserve-env=DISPLAY)
-fi
+# Root only installs what is missing (install-deps.sh asks sudo for it, once, at the start);
+# everything else runs as whoever started this: the fresh Debian systems are made and entered
+# through user namespaces (scripts/lib/fresh-debian.sh), the desktops too (desktop.sh).
 started=$SECONDS
 took() { echo "== $1 took $((SECONDS - $2)) s"; }
 scripts/lib/install-deps.sh test
 took "install of what the tests need" "$started"
 jobs=$(nproc)
 
-# The fresh systems for the last step: debootstrap mostly waits on the network, so it runs
-# while the builds below use the processors. In a session of its own, to be stopped whole.
+# The fresh systems for the last step: mmdebstrap mostly waits on the network, so it runs while
+# the builds below use the processors, and ends before the first tests, whose clocks its ARM
+# systems (their programs run through qemu, a processor each) would slow. In a session of its
+# own, to be stopped whole.
 mkdir -p build-fresh
-# The ARM ones run their programs under qemu: processor work, beside the builds.
 # shellcheck disable=SC2046 # one tree a word
-setsid "${as_root[@]}" scripts/lib/fresh-debian.sh bootstrap --new build-fresh $(scripts/lib/platforms.sh fresh-trees) \
+setsid scripts/lib/fresh-debian.sh bootstrap --new build-fresh $(scripts/lib/platforms.sh fresh-trees) \
   >build-fresh/bootstrap.log 2>&1 &
 fresh_bootstrap=$!
-# What was written as root in the source tree (build-fresh/, ctest's records) is handed back to
-# the user, however the run ends; -h: a fresh system's links point into this machine's own files.
-hand_back() {
-  [ ${#as_root[@]} -eq 0 ] || "${as_root[@]}" find . -xdev -uid 0 -exec chown -h "$(id -u):$(id -g)" {} +
+# However the run ends: the bootstrap stopped, and the fresh systems that a killed test left
+# removed (their files belong to the systems' users, which a plain rm cannot remove).
+leave_nothing() {
+  kill -- -"$fresh_bootstrap" 2>/dev/null || true
+  wait "$fresh_bootstrap" 2>/dev/null || true
+  local systems=(build-fresh/*/)
+  if [ -e "${systems[0]}" ]; then scripts/lib/fresh-debian.sh clean "${systems[@]}"; fi
 }
-trap '"${as_root[@]}" kill -- -"$fresh_bootstrap" 2>/dev/null || true; hand_back' EXIT
+trap leave_nothing EXIT
 
 step=$SECONDS
 cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_BENCH=ON
@@ -58,6 +55,12 @@ took "sanitizer build on the system's SFML" "$step"
 step=$SECONDS
 windows_zip=$(scripts/lib/build-windows.sh --with-tests build-windows/dist | tail -n 1)
 took "Windows build" "$step"
+step=$SECONDS
+fresh_status=0
+wait "$fresh_bootstrap" || fresh_status=$?
+cat build-fresh/bootstrap.log
+[ "$fresh_status" -eq 0 ] || echo "== the bootstrap failed; the tests' fixture tries once more"
+took "the rest of the fresh systems' bootstrap" "$step"
 
 source scripts/lib/sanitizer-options.sh
 
@@ -75,17 +78,15 @@ scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failu
 took "sanitizer tests on the system's SFML" "$step"
 echo "== fresh Debian 12 and 13, and 12 arm64 and armhf: the .deb, the tarball, the play command"
 step=$SECONDS
-wait "$fresh_bootstrap" || echo "== the bootstrap failed; the tests' fixture tries once more"
-cat build-fresh/bootstrap.log
 # The .deb and the tarball are the ones the tests on SFML 2.6.2 made (-FS: not made again).
 fresh_status=0
-"${as_root[@]}" ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure || fresh_status=$?
+ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure || fresh_status=$?
 [ "$fresh_status" -eq 0 ] || exit "$fresh_status"
 took "fresh-system tests" "$step"
 echo "== Wayland desktops: mutter, KWin and sway, and labwc in a fresh Debian 13"
 step=$SECONDS
 desktop_status=0
-"${as_root[@]}" ctest --test-dir build-sfml26 -L desktop -FS linux-packages -j"$jobs" --output-on-failure || desktop_status=$?
+ctest --test-dir build-sfml26 -L desktop -FS linux-packages -j"$jobs" --output-on-failure || desktop_status=$?
 [ "$desktop_status" -eq 0 ] || exit "$desktop_status"
 took "desktop tests" "$step"
 took "the whole test command" "$started"

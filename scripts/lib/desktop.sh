@@ -11,26 +11,29 @@
 #   desktop.sh inside NAME STATE     `start` in a PID namespace made by the caller (a fresh
 #                                    Debian system's run, for labwc)
 #
-# Every file of the desktop (its runtime folder, home, caches, sockets) is under STATE; every
-# process it starts runs in a PID namespace of its own and ends when `start` ends, however it
-# ends. The output is 1920 x 1080.
+# Every file of the desktop (its runtime folder, home, caches, sockets) is under STATE and belongs
+# to whoever runs this, root or not; every process it starts runs in a PID namespace of its own
+# and ends when `start` ends, however it ends. The output is 1920 x 1080.
 #
 #   mutter  GNOME's: --headless --virtual-monitor, a session bus of its own; keys through its
 #           remote-desktop interface
 #   kwin    KDE Plasma's: --virtual; run from a copy of the binary, as Debian's carries the file
 #           capability cap_sys_resource, which a process without it in its bounding set may not
 #           exec; keys through XTEST (its fake-input protocol admits only KDE's own programs)
-#   sway    wlroots' headless backend, pixman renderer, as the user nobody (it refuses root);
-#           keys through the virtual-keyboard protocol (wtype)
+#   sway    wlroots' headless backend, pixman renderer, in a user namespace of its own as the
+#           user nobody (it refuses root), who outside is whoever runs this; keys through the
+#           virtual-keyboard protocol (wtype)
 #   labwc   the same backend and keys (Raspberry Pi OS's desktop, in Debian 13)
 set -euo pipefail
 script=$(realpath "$0")
 readonly width=1920 height=1080
 # sway refuses to run as root.
-readonly unprivileged=65534
+readonly unprivileged=nobody unprivileged_id=65534
 
+# COMMAND as the user nobody of a user namespace whose only user is that one, mapped to the user
+# running this: its files are this user's, and it may not become root again, as sway checks.
 as_unprivileged() {
-  setpriv --reuid="$unprivileged" --regid="$unprivileged" --clear-groups "$@"
+  unshare --user --map-user="$unprivileged_id" --map-group="$unprivileged_id" -- "$@"
 }
 
 fail() {
@@ -76,7 +79,8 @@ admit_tests() {
   if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
   if [ "$name" = mutter ] && [ -z "${XAUTHORITY:-}" ]; then return 1; fi
   admit=(env DISPLAY="$display" xhost "+si:localuser:$(id -un)")
-  if [ "$name" = sway ]; then admit=(as_unprivileged "${admit[@]}"); fi
+  # sway's user sees the tests' as itself.
+  if [ "$name" = sway ]; then admit=(as_unprivileged env DISPLAY="$display" xhost "+si:localuser:$unprivileged"); fi
   "${admit[@]}"
 }
 
@@ -93,35 +97,56 @@ wayland_socket() {
   return 1
 }
 
+# D-Bus's address of a path: every byte but the plain ones %-escaped (a space is %20).
+dbus_path_address() {
+  local path=$1 escaped="" character i LC_ALL=C
+  for ((i = 0; i < ${#path}; i++)); do
+    character=${path:i:1}
+    case "$character" in
+      [-0-9A-Za-z_/.*]) escaped+=$character ;;
+      *) escaped+=$(printf '%%%02x' "'$character") ;;
+    esac
+  done
+  echo "unix:path=$escaped"
+}
+
+# The machine's own PID namespace shows kernel threads (kthreadd is its PID 2); one made for the
+# desktop shows none, and /proc is its own: every process started here ends with it.
+in_own_pid_namespace() {
+  ! grep -qx kthreadd /proc/2/comm 2>/dev/null
+}
+
 inside() {
+  in_own_pid_namespace ||
+    fail "inside runs only in a PID namespace made for it (desktop.sh start, or a fresh system's run): it mounts a /tmp of its own and leaves processes that only the namespace's end stops"
+  # A /tmp of the desktop's own, in a mount namespace made here for it alone, whoever called:
+  # the machine's /tmp is never covered.
+  exec unshare --mount --propagation private -- "$script" inside-own-mounts "$@"
+}
+
+inside_own_mounts() {
   local name=$1 state=$2 compositor display
   mkdir -p "$state"
   state=$(realpath "$state")
   export HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime"
   export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
   rm -rf "$HOME" "$XDG_RUNTIME_DIR" "$state/env"
-  # A /tmp of the desktop's own, in its mount namespace: its Xwayland's lock file and socket file
-  # go there, away from the machine's other X servers and the lock files they leave, which sway,
-  # not being root, could neither check nor clear. Clients reach the server through its abstract
-  # socket, which is the machine's (its network namespace): the display number stays unique.
-  # Not when STATE itself is under /tmp, which the new one would hide.
-  # sway's user may not reach STATE where it lies (a clone in root's home, mode 0700): it finds
-  # the same folders through a mount in that /tmp.
-  local reachable=$state
+  # Its Xwayland's lock file and socket file go to that /tmp, away from the machine's other X
+  # servers and the lock files they leave, which sway, not being root, could neither check nor
+  # clear. Clients reach the server through its abstract socket, which is the machine's (its
+  # network namespace): the display number stays unique. When STATE itself is under /tmp, which
+  # a new one would hide (a fresh system's own /tmp), only the socket folder is new: the one
+  # there is the machine's, bound in, and belongs to a root that a user's namespace does not
+  # know, which wlroots' Xwayland refuses.
   case "$state/" in
-    /tmp/*) ;;
-    *)
-      mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix
-      reachable=/tmp/state
-      mkdir "$reachable" && mount --bind "$state" "$reachable" ;;
+    /tmp/*) mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix ;;
+    *) mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix ;;
   esac
-  local unprivileged_folders=(HOME="$reachable/home" XDG_RUNTIME_DIR="$reachable/runtime"
-    XDG_CACHE_HOME="$reachable/home/.cache" XDG_CONFIG_HOME="$reachable/home/.config"
-    XDG_DATA_HOME="$reachable/home/.local/share")
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+  DBUS_SESSION_BUS_ADDRESS=$(dbus_path_address "$XDG_RUNTIME_DIR/bus")
+  export DBUS_SESSION_BUS_ADDRESS
   local wlroots=(env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1)
   case "$name" in
     mutter)
@@ -138,8 +163,7 @@ inside() {
     sway)
       printf 'xwayland force\noutput HEADLESS-1 resolution %sx%s position 0 0\n' "$width" "$height" \
         >"$XDG_CONFIG_HOME/sway.conf"
-      chown -R "$unprivileged:$unprivileged" "$state"
-      as_unprivileged env "${unprivileged_folders[@]}" "${wlroots[@]}" sway -c "$reachable/home/.config/sway.conf" &
+      as_unprivileged "${wlroots[@]}" sway -c "$XDG_CONFIG_HOME/sway.conf" &
       ;;
     labwc)
       "${wlroots[@]}" labwc &
@@ -160,6 +184,8 @@ inside() {
   until_ok "$compositor" admit_tests "$name" "$display"
   until_ok "$compositor" has_window_manager "$display"
   if [ "$name" = mutter ]; then mutter_keyboard; fi
+  # One VARIABLE=VALUE a line, the value as it is, to the line's end (no shell quoting): the tests
+  # read it so, and so does `key`.
   printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\nXDG_RUNTIME_DIR=%s\nDBUS_SESSION_BUS_ADDRESS=%s\n' \
     "$display" "${XAUTHORITY:-}" "$WAYLAND_DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS" >"$state/env"
   echo "ready $display"
@@ -195,10 +221,10 @@ EOF
 
 key() {
   local name=$1 state=$2 key=$3
-  set -a
-  # shellcheck disable=SC1091
-  source "$state/env"
-  set +a
+  local variable value
+  while IFS='=' read -r variable value; do
+    if [ -n "$value" ]; then export "$variable=$value"; else unset "$variable"; fi
+  done <"$state/env"
   case "$name" in
     mutter)
       # As with wtype below: Xwayland can spend the first key of the session on its keymap.
@@ -213,8 +239,12 @@ key() {
 
 case "${1:-}" in
   start) shift; [ $# -eq 2 ] || fail "usage: start NAME STATE"
-    exec unshare --pid --fork --kill-child --mount-proc -- "$script" inside "$@" ;;
+    # A user who is not root makes the namespaces in a user namespace in which it is root.
+    user=()
+    [ "$(id -u)" -eq 0 ] || user=(--user --map-root-user)
+    exec unshare "${user[@]}" --pid --fork --kill-child --mount-proc -- "$script" inside "$@" ;;
   inside) shift; [ $# -eq 2 ] || fail "usage: inside NAME STATE"; inside "$@" ;;
+  inside-own-mounts) shift; inside_own_mounts "$@" ;;
   key) shift; [ $# -eq 3 ] || fail "usage: key NAME STATE KEY"; key "$@" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -1,41 +1,53 @@
 #!/usr/bin/env bash
 # Fresh Debian systems for the tests that install or build the game as a new user would:
-# minbase chroots from the Debian mirror that apt on this machine uses.
+# minbase systems made by mmdebstrap from the Debian mirror that apt on this machine uses.
 #
-#   fresh-debian.sh bootstrap [--new] DIR TREE...      a minbase tree DIR/TREE of each one, made once
-#                                                      and reused (--new: made again)
-#   fresh-debian.sh copy DIR TREE NAME                 a fresh system DIR/NAME, copied from DIR/TREE,
-#                                                      its package lists updated; prints its path
+#   fresh-debian.sh bootstrap [--new] DIR TREE...      a minbase system of each one, kept as the
+#                                                      tarball DIR/TREE.tar, made once and reused
+#                                                      (--new: made again)
+#   fresh-debian.sh copy DIR TREE NAME                 a fresh system DIR/NAME, unpacked from
+#                                                      DIR/TREE.tar, its package lists updated
+#                                                      if they are hours old; prints its path
 #   fresh-debian.sh run ROOT COMMAND [ARGUMENT...]     runs COMMAND as root in the system at ROOT
 #   fresh-debian.sh run --offline ROOT COMMAND [ARG...]  the same with no network at all (a network
 #                                                      namespace of its own) and X servers of its own
 #   fresh-debian.sh retry ROOT STEP COMMAND [ARG...]   the same, tried again while the network fails;
 #                                                      a failure names STEP and apt's own messages
-#   fresh-debian.sh clean DIR                          undoes leftover mounts under DIR, removes DIR
+#   fresh-debian.sh clean PATH...                      removes systems (and anything else) under
+#                                                      DIR, files of the systems' own users included
 #
-# A command in a chroot runs in mount and PID namespaces of its own: /proc, /dev, /sys and
-# /tmp/.X11-unix (the host's X servers) are mounted there only, and the kernel undoes the
-# mounts and ends every process left in the chroot when the command ends, however it ends.
+# Run as a user who is not root, it needs no root at all: mmdebstrap makes the systems in its
+# unshare mode, and a system is entered through a user namespace in which that user is root and
+# the user's subordinate ids (/etc/subuid, /etc/subgid) are the system's other users. Seen from
+# outside, a system's files belong to that user and to those ids: only `clean` can remove it.
+# Run as root, the systems are made in mmdebstrap's root mode and entered without a user namespace.
+#
+# A command in a system runs in mount and PID namespaces of its own: /proc, /dev, /sys and
+# /tmp/.X11-unix (the X servers of the machine) are mounted there only, and the kernel undoes the
+# mounts and ends every process left in the system when the command ends, however it ends.
 # A TREE is named by its Debian release (bookworm), with "-ARCH" for another architecture than
-# this machine's (bookworm-arm64): its programs run through qemu's binfmt handler.
+# this machine's (bookworm-arm64): its programs run through qemu's binfmt handler, which
+# installing qemu-user-static registers (as root this turns it on where it is not).
 #
-# Needs root and debootstrap, and qemu-user-static for another architecture
+# Needs mmdebstrap and uidmap, and qemu-user-static for another architecture
 # (scripts/lib/install-deps.sh test).
 set -euo pipefail
 script=$(realpath "$0")
 tries=3
-# A bootstrap under emulation takes minutes; a lock held longer is a killed run's leftover.
-lock_timeout=2400
+# How long a bootstrap's package lists serve its copies without an update.
+lists_fresh_minutes=180
 
 fail() {
   echo "fresh-debian: $*" >&2
   exit 1
 }
 
+is_root() { [ "$(id -u)" -eq 0 ]; }
+
 # ---------------------------------------------------------------- apt's sources on this machine
 
 # Debian's own archives among apt's sources, as "URI SUITE COMPONENT...": those whose Release
-# file says Origin Debian (the chroot checks them against Debian's keyring), never a third
+# file says Origin Debian (the system checks them against Debian's keyring), never a third
 # party's repository, whatever its address.
 debian_sources() {
   apt-cache policy | awk '
@@ -54,67 +66,45 @@ host_codename() {
   (. /etc/os-release && echo "${VERSION_CODENAME:-}")
 }
 
-# The Debian mirror apt uses for this machine's own release (not its -updates or -security suites).
-host_mirror() {
-  local codename
+# apt's sources for RELEASE, one "deb URI SUITE COMPONENT..." line each, as mmdebstrap takes them
+# and writes them into the system: this machine's Debian entries (its release, -updates,
+# -security), for RELEASE.
+release_sources() {
+  local release=$1 codename
   codename=$(host_codename)
   [ -n "$codename" ] || fail "no VERSION_CODENAME in /etc/os-release"
-  debian_sources | awk -v codename="$codename" '$2 == codename { print $1; exit }'
-}
-
-# apt's sources for RELEASE in the chroot: this machine's Debian entries, for RELEASE.
-write_sources() {
-  local root=$1 release=$2 codename
-  codename=$(host_codename)
-  rm -f "$root/etc/apt/sources.list"
   debian_sources | awk -v codename="$codename" -v release="$release" '
     $2 == codename || index($2, codename "-") == 1 {
       suite = release substr($2, length(codename) + 1)
       components = ""; for (i = 3; i <= NF; i++) components = components " " $i
-      if (!seen[$1 " " suite]++)
-        printf "Types: deb\nURIs: %s\nSuites: %s\nComponents:%s\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n", $1, suite, components
-    }' >"$root/etc/apt/sources.list.d/debian.sources"
+      if (!seen[$1 " " suite]++) printf "deb %s %s%s\n", $1, suite, components
+    }'
 }
 
-# ---------------------------------------------------------------- mounts and namespaces
+# ---------------------------------------------------------------- namespaces
 
-# Mount points of the host's namespace under DIR, deepest first: left by a run that did not
-# use namespaces, or by hand.
-mounts_under() {
-  local dir
-  dir=$(realpath -m "$1")
-  awk -v dir="$dir/" '{ gsub(/\\040/, " ", $5); if (index($5 "/", dir) == 1) print $5 }' /proc/self/mountinfo | sort -r
+# A user namespace in which this user is root and its subordinate ids the others, the same ones
+# each time: the system's files keep their owners from one command to the next. Root needs none.
+as_system_root() {
+  if is_root; then
+    "$@"
+  else
+    unshare --map-auto --map-root-user -- "$@"
+  fi
 }
 
-undo_leftover_mounts() {
-  local point
-  while IFS= read -r point; do
-    echo "fresh-debian: unmounting the leftover $point" >&2
-    umount -l "$point" || true
-  done < <(mounts_under "$1")
-  [ -z "$(mounts_under "$1")" ] || fail "mounts remain under $1; not removing it"
-}
-
-remove_tree() {
-  [ -e "$1" ] || return 0
-  undo_leftover_mounts "$1"
-  rm -rf --one-file-system "$1"
-}
-
-# Runs COMMAND in new mount and PID namespaces: the mounts made there vanish with them, and
-# when unshare is killed its child is too, and with it every process left in the namespace.
-in_namespaces() {
-  unshare --mount --propagation private --pid --kill-child --mount-proc -- "$@"
-}
-
-# Goes into the namespaces for good: whoever started this process and kills it ends all of it.
+# Goes into new mount and PID namespaces for good: whoever started this process and kills it
+# ends all of it.
 enter() {
   local mode=$1 root network=()
   root=$(realpath "$2")
   shift 2
   [ -x "$root/usr/bin/env" ] || fail "no system at $root"
   if [ "$mode" = inside-run-offline ]; then network=(--net); fi
-  exec unshare "${network[@]}" --mount --propagation private --pid --kill-child --mount-proc -- "$script" "$mode" "$root" "$@"
+  local user=()
+  is_root || user=(--map-auto --map-root-user)
+  exec unshare "${user[@]}" "${network[@]}" --mount --propagation private --pid --kill-child --mount-proc -- \
+    "$script" "$mode" "$root" "$@"
 }
 
 # Inside the namespaces.
@@ -124,19 +114,21 @@ mount_system() {
   # inside this one (the test command run in a fresh system) needs one to make its mounts private.
   mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
+  # The tarball has no /dev (a user cannot make device files): the machine's is bound there.
+  mkdir -p "$root/dev"
   mount --rbind /dev "$root/dev"
   mount --rbind /sys "$root/sys"
   mkdir -p "$root/tmp/.X11-unix"
   if [ "$displays" = own ]; then
-    # The host's X servers cannot be reached from another network namespace anyway, and their
-    # sockets would hold display numbers that the chroot's own servers believe free.
+    # The machine's X servers cannot be reached from another network namespace anyway, and their
+    # sockets would hold display numbers that the system's own servers believe free.
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp/.X11-unix"
   elif [ -d /tmp/.X11-unix ]; then
     mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
   fi
 }
 
-# COMMAND in the chroot, in a player's plain environment. Not exec'd: the calling shell stays
+# COMMAND in the system, in a player's plain environment. Not exec'd: the calling shell stays
 # the namespace's first process, so the command is not PID 1, whose signals behave unlike a
 # player's.
 in_chroot() {
@@ -159,8 +151,9 @@ inside_run_offline() {
   in_chroot "$@"
 }
 
-# Runs a command in the chroot, again after a pause while it fails for the network. A failure
-# names the step and shows the command's own error lines.
+# Runs a command in the system, again after a pause while it fails for the network (apt's own
+# retries cover a file that fails, not a mirror that is away for a minute). A failure names the
+# step and shows the command's own error lines.
 inside_retry() {
   local root=$1 step=$2 output try status
   shift 2
@@ -194,7 +187,7 @@ report_failure() {
   local step=$1 status=$2 try=$3 log=$4 errors
   errors=$(grep -E '^(E|W): |Failure trying|Couldn.t download' "$log" | tail -n 20 || true)
   [ -n "$errors" ] || errors=$(tail -n 20 "$log")
-  echo "fresh-debian: $step failed (status $status, try $try of $tries):" >&2
+  echo "fresh-debian: $step failed (status $status, try $try):" >&2
   echo "$errors" | sed 's/^/  /' >&2
 }
 
@@ -204,18 +197,22 @@ tree_release() { echo "${1%%-*}"; }
 tree_arch() { case "$1" in *-*) echo "${1#*-}" ;; esac; }
 
 # Programs of ARCH (a Debian architecture) run here through qemu-user-static's binfmt handler,
-# which the kernel opens once ("F"), so that it works inside chroots too.
+# which the kernel opens once ("F"), so that it works inside the systems too. Installing
+# qemu-user-static registers it; root turns it on where that did not happen (a container
+# without binfmt_misc mounted, a handler turned off), a user is told how.
 enable_emulation() {
   local arch=$1 cpu
   cpu=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null) || fail "unknown architecture $arch"
+  local entry=/proc/sys/fs/binfmt_misc/qemu-$cpu rule=/usr/lib/binfmt.d/qemu-$cpu.conf
+  grep -qx enabled "$entry" 2>/dev/null && return 0
+  is_root ||
+    fail "this machine runs no $arch programs: qemu's binfmt handler for them is off; install qemu-user-static as root (apt-get install qemu-user-static binfmt-support), or run update-binfmts --enable qemu-$cpu"
   [ -e "/usr/libexec/qemu-binfmt/$cpu-binfmt-P" ] || fail "no emulator for $arch: install qemu-user-static binfmt-support"
   if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
     echo "fresh-debian: mounting the kernel's binfmt_misc at /proc/sys/fs/binfmt_misc, for qemu's handler" >&2
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || fail "cannot mount binfmt_misc"
   fi
-  local entry=/proc/sys/fs/binfmt_misc/qemu-$cpu rule=/usr/lib/binfmt.d/qemu-$cpu.conf
-  grep -qx enabled "$entry" 2>/dev/null && return 0
-  # The handler is the host's, for every program of ARCH on this machine, until it is turned off.
+  # The handler is the machine's, for every program of ARCH on it, until it is turned off.
   echo "fresh-debian: turning on this machine's qemu binfmt handler for $arch programs (echo 0 >$entry turns it off)" >&2
   if [ -e "$entry" ]; then
     echo 1 >"$entry" || fail "cannot enable qemu's binfmt handler for $arch"
@@ -230,57 +227,55 @@ enable_emulation() {
   fi
 }
 
-bootstrap_release() {
-  local dir=$1 name=$2 release arch mirror tree include=() try status log
-  tree="$dir/$name"
-  # A tree handed to a user (scripts/test.sh run through sudo) is no system of root's any more.
-  [ -e "$tree.done" ] && [ "$(stat -c %u "$tree")" -eq 0 ] && return 0
+# What mmdebstrap leaves to its caller, in hooks it runs in the new system.
+system_hooks() {
+  # No service starts inside the system, during the bootstrap or after: mmdebstrap writes the
+  # same file for its own installs only and removes it (--skip=chroot/policy-rc.d).
+  # shellcheck disable=SC2016 # expanded by mmdebstrap's shell
+  echo --setup-hook='mkdir -p "$1/usr/sbin" && printf "#!/bin/sh\nexit 101\n" >"$1/usr/sbin/policy-rc.d" && chmod 0755 "$1/usr/sbin/policy-rc.d"'
+  # This network's TLS may go through a local certificate authority that the machine trusts:
+  # ca-certificates takes it in, when a test installs it.
+  local certificate
+  for certificate in /usr/local/share/ca-certificates/*.crt; do
+    [ -e "$certificate" ] || continue
+    # shellcheck disable=SC2016
+    echo --customize-hook='mkdir -p "$1/usr/local/share/ca-certificates"'
+    echo --customize-hook="copy-in $certificate /usr/local/share/ca-certificates"
+  done
+}
+
+bootstrap_tree() {
+  local dir=$1 name=$2 release arch options=() sources
   release=$(tree_release "$name")
   arch=$(tree_arch "$name")
-  if [ -n "$arch" ]; then
-    enable_emulation "$arch"
-    include+=(--arch="$arch")
-  fi
-  mirror=$(host_mirror)
-  [ -n "$mirror" ] || fail "no Debian mirror for $(host_codename) in apt's sources"
-  # apt in the chroot fetches over https only when the mirror does: it needs the certificates.
-  case "$mirror" in https:*) include+=(--include=ca-certificates) ;; esac
-  local started=$SECONDS
-  log="$dir/$name.debootstrap.log"
-  for try in $(seq "$tries"); do
-    remove_tree "$tree"
-    status=0
-    in_namespaces debootstrap --variant=minbase "${include[@]}" "$release" "$tree" "$mirror" >"$log" 2>&1 ||
-      status=$?
-    [ "$status" -eq 0 ] && break
-    [ -e "$tree/debootstrap/debootstrap.log" ] && cat "$tree/debootstrap/debootstrap.log" >>"$log"
-    if [ "$try" -lt "$tries" ]; then
-      echo "fresh-debian: debootstrap $name failed, trying again" >&2
-      sleep $((try * 10))
-    fi
-  done
+  if [ -n "$arch" ]; then options+=(--architectures="$arch"); fi
+  sources=$(release_sources "$release")
+  [ -n "$sources" ] || fail "no Debian mirror for $(host_codename) in apt's sources"
+  # apt in the system fetches over https only when the mirror does: it needs the certificates.
+  if grep -q ' https:' <<<"$sources"; then options+=(--include=ca-certificates); fi
+  local mirrors=()
+  mapfile -t mirrors <<<"$sources"
+  local hooks=()
+  mapfile -t hooks < <(system_hooks)
+  local mode=unshare
+  is_root && mode=root
+  local started=$SECONDS part
+  # A tarball appears whole or not at all: a bootstrap killed half-way leaves none.
+  part=$(mktemp --suffix=.tar "$dir/.$name.XXXXXX")
+  local status=0
+  # --skip=cleanup/apt/lists: the package lists stay, as an installed system has them.
+  # --skip=output/dev: no device files, which a user cannot make; /dev is the machine's.
+  # Acquire::Retries: apt fetches a file again when the network fails.
+  mmdebstrap --mode="$mode" --variant=minbase "${options[@]}" --skip=cleanup/apt/lists --skip=output/dev \
+    --skip=chroot/policy-rc.d \
+    --aptopt='Acquire::Retries "3"' "${hooks[@]}" --format=tar "$release" "$part" "${mirrors[@]}" \
+    >"$dir/$name.mmdebstrap.log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    report_failure "debootstrap $name from $mirror" "$status" "$try" "$log"
+    rm -f "$part"
+    report_failure "mmdebstrap $name" "$status" 1 "$dir/$name.mmdebstrap.log"
     return "$status"
   fi
-
-  write_sources "$tree" "$release"
-  cp -L /etc/resolv.conf "$tree/etc/resolv.conf"
-  # No service starts inside the chroot.
-  printf '#!/bin/sh\nexit 101\n' >"$tree/usr/sbin/policy-rc.d"
-  chmod 0755 "$tree/usr/sbin/policy-rc.d"
-  # This network's TLS goes through a local certificate authority that the host trusts.
-  local certificates=(/usr/local/share/ca-certificates/*.crt)
-  if [ -e "${certificates[0]}" ]; then
-    mkdir -p "$tree/usr/local/share/ca-certificates"
-    cp "${certificates[@]}" "$tree/usr/local/share/ca-certificates/"
-    if [ -x "$tree/usr/sbin/update-ca-certificates" ]; then
-      "$script" run "$tree" update-ca-certificates >/dev/null
-    fi
-  fi
-  # Package lists, as an installed system has them.
-  "$script" retry "$tree" "apt-get update in the fresh $name" apt-get update --error-on=any >/dev/null
-  touch "$tree.done"
+  mv "$part" "$dir/$name.tar"
   echo "== bootstrap of Debian $name took $((SECONDS - started)) s"
 }
 
@@ -291,38 +286,27 @@ bootstrap() {
     shift
   fi
   [ $# -ge 2 ] || fail "usage: bootstrap [--new] DIR TREE..."
-  local dir=$1
+  local dir=$1 tree
   shift
   mkdir -p "$dir"
   dir=$(realpath "$dir")
-  exec 9>"$dir/.lock"
-  # One bootstrap at a time: a test that needs the trees waits for the run's own bootstrap.
-  flock -w "$lock_timeout" 9 ||
-    fail "another bootstrap has held $dir/.lock for $lock_timeout s; if no run is going, end the process that holds it (fuser -v $dir/.lock)"
-  # The lock stays with this shell alone: a child left behind by a killed run must not keep it.
-  bootstrap_locked "$new" "$dir" "$@" 9>&-
-}
-
-bootstrap_locked() {
-  local new=$1 dir=$2 tree
-  shift 2
-  if $new; then
-    # Every tree of an earlier run goes: bootstrapped releases and the tests' copies.
-    undo_leftover_mounts "$dir"
-    rm -f "$dir"/*.done
-    for tree in "$dir"/*/; do
-      remove_tree "${tree%/}"
-    done
-  fi
-  # The emulators first, one at a time: binfmt_misc is mounted once.
-  local pids=() status=0 pid
+  # Every system of an earlier run goes: the tarballs (whole or half-made) and the tests'
+  # copies; logs stay, the caller's among them.
+  if $new; then clean "$dir"/*.tar "$dir"/.*.tar "$dir"/*/; fi
+  local missing=()
   for tree in "$@"; do
-    [ -e "$dir/$tree.done" ] || [ -z "$(tree_arch "$tree")" ] || enable_emulation "$(tree_arch "$tree")"
+    [ -e "$dir/$tree.tar" ] || missing+=("$tree")
   done
-  # Then every tree at once: debootstrap mostly waits on the network, and the other
-  # architectures' second stages, run through qemu, take a processor each.
-  for tree in "$@"; do
-    bootstrap_release "$dir" "$tree" &
+  # The emulators first, one at a time, in this shell: the machine's binfmt_misc is mounted and
+  # each handler turned on once.
+  for tree in "${missing[@]}"; do
+    if [ -n "$(tree_arch "$tree")" ]; then enable_emulation "$(tree_arch "$tree")"; fi
+  done
+  # Then every system at once: mmdebstrap mostly waits on the network, and the ARM ones' programs,
+  # run through qemu, take a processor each.
+  local pids=() pid status=0
+  for tree in "${missing[@]}"; do
+    bootstrap_tree "$dir" "$tree" &
     pids+=("$!")
   done
   for pid in "${pids[@]}"; do
@@ -334,19 +318,30 @@ bootstrap_locked() {
 copy() {
   [ $# -eq 3 ] || fail "usage: copy DIR TREE NAME"
   local dir=$1 tree=$2 name=$3
-  [ -e "$dir/$tree.done" ] || fail "Debian $tree is not bootstrapped in $dir"
-  remove_tree "$dir/$name"
-  cp -a --reflink=auto "$dir/$tree" "$dir/$name"
-  # A tree made by an earlier run lists the packages of its day.
-  "$script" retry "$dir/$name" "apt-get update in the copy $name" apt-get update --error-on=any >/dev/null
+  [ -e "$dir/$tree.tar" ] || fail "Debian $tree is not bootstrapped in $dir"
+  clean "$dir/$name"
+  mkdir "$dir/$name"
+  as_system_root tar -x --numeric-owner -C "$dir/$name" -f "$dir/$tree.tar"
+  # The bootstrap's package lists serve the copies made soon after it (the test command's): a
+  # mirror keeps the packages that its earlier lists name for a day or more after it publishes
+  # new ones, and apt-get update takes over a minute under qemu. A tree made by an earlier run
+  # lists the packages of its day: its copies update them.
+  if [ -n "$(find "$dir/$tree.tar" -mmin +"$lists_fresh_minutes")" ]; then
+    "$script" retry "$dir/$name" "apt-get update in the copy $name" apt-get update --error-on=any >/dev/null
+  fi
   realpath "$dir/$name"
 }
 
-case "${1:-}" in
-  bootstrap | copy | run | retry | clean)
-    [ "$(id -u)" -eq 0 ] ||
-      fail "needs root: it makes Debian systems with debootstrap, enters them with unshare and chroot, and mounts /proc, /dev and /sys in them; run it as root or through sudo" ;;
-esac
+# Removes PATHs, whose files may belong to a system's users (seen from outside: this user's
+# subordinate ids). A mount under one, made by hand, stays: nothing is removed across it.
+clean() {
+  local path
+  for path in "$@"; do
+    [ -e "$path" ] || continue
+    as_system_root rm -rf --one-file-system "$path"
+  done
+}
+
 case "${1:-}" in
   bootstrap) shift; bootstrap "$@" ;;
   copy) shift; copy "$@" ;;
@@ -360,6 +355,6 @@ case "${1:-}" in
   inside-run) shift; inside_run "$@" ;;
   inside-run-offline) shift; inside_run_offline "$@" ;;
   inside-retry) shift; inside_retry "$@" ;;
-  clean) shift; [ $# -eq 1 ] || fail "usage: clean DIR"; remove_tree "$1" ;;
+  clean) shift; [ $# -ge 1 ] || fail "usage: clean PATH..."; clean "$@" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -72,9 +72,10 @@ test=(
   googletest libbenchmark-dev man-db
   # The font checker web browsers use, run on the game's font.
   opentype-sanitizer
-  # Fresh Debian systems, and the source copied into them as it was committed; arm64 ones run
-  # through qemu's binfmt handler.
-  debootstrap git qemu-user-static binfmt-support
+  # Fresh Debian systems, made and entered as a user through user namespaces (uidmap's
+  # newuidmap), and the source copied into them as it was committed; the ARM ones run through
+  # qemu's binfmt handler (arch-test: mmdebstrap's check that they do).
+  mmdebstrap uidmap arch-test git qemu-user-static binfmt-support
   "${emulated[@]}"
 )
 
