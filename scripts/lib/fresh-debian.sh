@@ -235,11 +235,11 @@ system_hooks() {
   echo --setup-hook='mkdir -p "$1/usr/sbin" && printf "#!/bin/sh\nexit 101\n" >"$1/usr/sbin/policy-rc.d" && chmod 0755 "$1/usr/sbin/policy-rc.d"'
   # This network's TLS may go through a local certificate authority that the machine trusts:
   # ca-certificates takes it in, when a test installs it.
-  local certificate
-  for certificate in /usr/local/share/ca-certificates/*.crt; do
-    [ -e "$certificate" ] || continue
-    # shellcheck disable=SC2016
-    echo --customize-hook='mkdir -p "$1/usr/local/share/ca-certificates"'
+  local certificates=(/usr/local/share/ca-certificates/*.crt) certificate
+  [ -e "${certificates[0]}" ] || return 0
+  # shellcheck disable=SC2016
+  echo --customize-hook='mkdir -p "$1/usr/local/share/ca-certificates"'
+  for certificate in "${certificates[@]}"; do
     echo --customize-hook="copy-in $certificate /usr/local/share/ca-certificates"
   done
 }
