@@ -224,18 +224,6 @@ std::vector<Platform> tarballPlatforms()
     return platforms;
 }
 
-// The libraries the README tells players of other distributions to install for the tarball,
-// by their Debian names: "on Debian: `libc6 libstdc++6 ...`".
-std::vector<std::string> tarballLibrariesFromTheReadme()
-{
-    std::ifstream file(FUELRUN_SOURCE_DIR "/README.md");
-    const std::string readme{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::smatch named;
-    if (!std::regex_search(readme, named, std::regex(R"(on\s+Debian:\s+`([^`]+)`)")))
-        return {};
-    return words(named[1]);
-}
-
 void PrintTo(const Platform& platform, std::ostream* out)
 {
     *out << platform.tree << " for " << platform.arch;
@@ -296,7 +284,7 @@ TEST_P(Tarball, PlaysWithOnlyItsRuntimeLibrariesAndSaysWhenOpenGLIsMissing)
     ASSERT_TRUE(fs::exists(tarball)) << tarball;
     std::string withoutOpenGL;
     std::string openGL;
-    for (const std::string& package : tarballLibrariesFromTheReadme())
+    for (const std::string& package : e2e::packages::tarballLibraries())
         (isOpenGL(package) ? openGL : withoutOpenGL) += " " + package;
     ASSERT_FALSE(withoutOpenGL.empty()) << "the README names no libraries for the tarball";
     ASSERT_EQ(openGL, " libgl1 libgl1-mesa-dri") << "the README names OpenGL and Mesa's drivers";
