@@ -7,7 +7,8 @@
 #     AddressSanitizer and UndefinedBehaviorSanitizer,
 #   - the Windows build, cross-compiled: its unit tests under Wine, and its zip under Wine
 #     through the end-to-end tests of the plain build,
-#   - fresh Debian 12 and 13 chroots, and Debian 12 arm64 and armhf through qemu: the .deb and the tarball
+#   - fresh Debian systems (scripts/lib/platforms.sh fresh-trees: Debian 12 and 13, and 12 arm64
+#     and armhf through qemu), made with mmdebstrap: the .deb and the tarball
 #     installed as a player would, the play command on a system with nothing installed, and on
 #     Debian 13 a distribution's build with no network (the system's SFML, Debian's flags and
 #     layout, a plain ctest).
@@ -76,7 +77,7 @@ echo "== tests, the system's SFML with sanitizers"
 step=$SECONDS
 scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
 took "sanitizer tests on the system's SFML" "$step"
-echo "== fresh Debian 12 and 13, and 12 arm64 and armhf: the .deb, the tarball, the play command"
+echo "== fresh Debian systems ($(scripts/lib/platforms.sh fresh-trees | paste -sd " ")): the .deb, the tarball, the play command"
 step=$SECONDS
 # The .deb and the tarball are the ones the tests on SFML 2.6.2 made (-FS: not made again).
 fresh_status=0
