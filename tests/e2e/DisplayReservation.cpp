@@ -1,6 +1,7 @@
 #include "DisplayReservation.hpp"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -35,6 +36,20 @@ bool serverOn(int number)
     close(fd);
     return answered;
 }
+
+// A killed server of another user's left its files: /tmp's sticky bit keeps ours from taking
+// them over, and a server started on the number would fail.
+bool leftByAnotherUser(int number)
+{
+    const std::string n = std::to_string(number);
+    for (const std::string& path : {"/tmp/.X11-unix/X" + n, "/tmp/.X" + n + "-lock"})
+    {
+        struct stat info{};
+        if (lstat(path.c_str(), &info) == 0 && info.st_uid != geteuid())
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 DisplayReservation::DisplayReservation(int first, int count)
@@ -54,7 +69,8 @@ bool DisplayReservation::tryToHold(int number)
     const std::string name = std::string(1, '\0') + HoldPrefix + std::to_string(number);
     const sockaddr_un address = socketAddress(name);
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || serverOn(number))
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || serverOn(number) ||
+        leftByAnotherUser(number))
     {
         close(fd);
         return false;

@@ -10,7 +10,8 @@ namespace e2e
 // which the kernel lets one process bind at a time and takes away when that process ends,
 // however it ends: a test program killed by ctest leaves nothing behind that blocks the number.
 // A number is free when nobody holds it and no X server answers on it: what a killed server
-// leaves behind is taken over by the next, as it is here.
+// leaves behind is taken over by the next, as it is here, unless another user's server left it
+// (/tmp's sticky bit keeps it from us).
 class DisplayReservation
 {
 public:

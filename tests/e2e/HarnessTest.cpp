@@ -177,6 +177,10 @@ TEST(Harness, DisplaysOfATestProgramThatIsKilledAreFreeAgain)
     {
         std::unique_ptr<DisplayReservation> again;
         EXPECT_NO_THROW(again = std::make_unique<DisplayReservation>(number, 1)) << "display " << number;
+        // What the killed server left is this test's doing: removed while the number is held,
+        // so that no later run, another user's, meets it.
+        std::filesystem::remove("/tmp/.X11-unix/X" + std::to_string(number));
+        std::filesystem::remove("/tmp/.X" + std::to_string(number) + "-lock");
     }
 }
 
