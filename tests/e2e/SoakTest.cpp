@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -239,7 +240,19 @@ TEST(Soak, MemoryStaysFlatOverALongDrive)
         ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
     };
     startDrive();
-    std::this_thread::sleep_for(3s);
+    // The baseline once the level has driven 3 s by its own clock (its frame lines' times):
+    // by then it has loaded what a drive keeps.
+    const std::size_t driveStart = game.lineCount();
+    float driven = 0.f;
+    ASSERT_TRUE(game.process().waitForMatch(
+        [&driven](const std::string& line) {
+            float step = 0.f, frameSeconds = 0.f;
+            if (std::sscanf(line.c_str(), "%f | %f", &step, &frameSeconds) == 2)
+                driven += frameSeconds;
+            return driven >= 3.f;
+        },
+        game.slower(30s), driveStart))
+        << "3 s of driving";
     const long atStart = residentKilobytes(game.process().pid());
 
     // Drive for half a minute, weaving; start again whenever a drive ends.
