@@ -68,25 +68,28 @@ private:
     bool current = false;
 };
 
+// A function of shcore.dll, which is not on every Windows the game starts on: loaded by name,
+// nothing where it is missing. The library stays for the process, as SFML loads it too.
+template <typename Function>
+Function shcoreFunction(const char* name)
+{
+    static const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    if (shcore == nullptr)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(shcore, name)));
+}
+
 // Windows tells a process the monitor's real scale only once the process says it draws at
 // that scale itself; until then it answers 96 and stretches the window, blurred. SFML says so
 // too when it makes its window (per monitor since 2.6); saying it first, the same way, lets
-// the game read the scale before its window exists. Loaded by name: shcore is not on every
-// Windows the game starts on.
+// the game read the scale before its window exists.
 void becomeDpiAware()
 {
     using SetAwareness = HRESULT(WINAPI*)(int);
     constexpr int PerMonitorDpiAware = 2; // PROCESS_PER_MONITOR_DPI_AWARE
-    if (const HMODULE shcore = LoadLibraryW(L"shcore.dll"))
-    {
-        const auto setAwareness =
-            reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
-        const bool done = setAwareness != nullptr && SUCCEEDED(setAwareness(PerMonitorDpiAware));
-        FreeLibrary(shcore);
-        if (done)
-            return;
-    }
-    SetProcessDPIAware();
+    const auto setAwareness = shcoreFunction<SetAwareness>("SetProcessDpiAwareness");
+    if (setAwareness == nullptr || FAILED(setAwareness(PerMonitorDpiAware)))
+        SetProcessDPIAware();
 }
 
 // The monitor's own scale where Windows keeps one per monitor (8.1 and later), else the
@@ -95,16 +98,10 @@ std::optional<double> dpiOf(HMONITOR monitor)
 {
     using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     constexpr int EffectiveDpi = 0; // MDT_EFFECTIVE_DPI
-    if (const HMODULE shcore = LoadLibraryW(L"shcore.dll"))
-    {
-        const auto getDpi =
-            reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
-        UINT x = 0, y = 0;
-        const bool read = getDpi != nullptr && SUCCEEDED(getDpi(monitor, EffectiveDpi, &x, &y));
-        FreeLibrary(shcore);
-        if (read)
-            return static_cast<double>(x);
-    }
+    UINT x = 0, y = 0;
+    const auto getDpi = shcoreFunction<GetDpi>("GetDpiForMonitor");
+    if (getDpi != nullptr && SUCCEEDED(getDpi(monitor, EffectiveDpi, &x, &y)))
+        return static_cast<double>(x);
     const HDC screen = GetDC(nullptr);
     if (screen == nullptr)
         return std::nullopt;
