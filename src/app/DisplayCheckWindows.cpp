@@ -68,12 +68,21 @@ private:
     bool current = false;
 };
 
-// A function of shcore.dll, which is not on every Windows the game starts on: loaded by name,
-// nothing where it is missing. The library stays for the process, as SFML loads it too.
+// shcore.dll, which is not on every Windows the game starts on, from the system folder only:
+// by its bare name Windows looks in the game's own folder first, where anything may lie beside
+// an unzipped download. Loaded once and kept for the process, so that SFML, which asks for it
+// by name when it makes its window, is given this one.
+HMODULE shcoreLibrary()
+{
+    static const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return shcore;
+}
+
+// A function of shcore.dll; nothing where the library or the function is missing.
 template <typename Function>
 Function shcoreFunction(const char* name)
 {
-    static const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    const HMODULE shcore = shcoreLibrary();
     if (shcore == nullptr)
         return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(shcore, name)));

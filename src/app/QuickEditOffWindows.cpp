@@ -1,25 +1,98 @@
 #include "app/QuickEditOff.hpp"
+#include "app/QuickEditOffWindows.hpp"
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
 
+namespace
+{
+struct HandleCloser
+{
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+// The console's own input, whatever standard input is: with input from a file or a pipe the
+// game still writes to this console, and a selection there still holds the game up.
+OwnedHandle openConsoleInput()
+{
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    return OwnedHandle(input == INVALID_HANDLE_VALUE ? nullptr : input);
+}
+
+// The console's mode from before the game, for QuickEditOff and for the control handler, which
+// Windows runs on a thread of its own while the game goes on.
+class SavedConsoleMode
+{
+public:
+    // Turns QuickEdit off where there is a console.
+    void save()
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        OwnedHandle input = openConsoleInput();
+        DWORD current = 0;
+        if (!input || !GetConsoleMode(input.get(), &current))
+            return;
+        // QuickEdit is changed only together with the extended flags.
+        if (!SetConsoleMode(input.get(), (current & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)) | ENABLE_EXTENDED_FLAGS))
+            return;
+        console = std::move(input);
+        mode = current;
+    }
+
+    void giveBack()
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        restore();
+    }
+
+    // The last word: the mode given back and the console let go, so that a control event from
+    // now on finds nothing to do.
+    void giveBackAndForget()
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        restore();
+        console.reset();
+    }
+
+private:
+    // The extended flags again, without which the console leaves QuickEdit as it is.
+    void restore() const
+    {
+        if (console)
+            SetConsoleMode(console.get(), mode | ENABLE_EXTENDED_FLAGS);
+    }
+
+    std::mutex guard;
+    OwnedHandle console;
+    DWORD mode = 0;
+};
+
+SavedConsoleMode& savedMode()
+{
+    static SavedConsoleMode saved;
+    return saved;
+}
+} // namespace
+
+BOOL WINAPI giveConsoleModeBack(DWORD)
+{
+    savedMode().giveBack();
+    return FALSE;
+}
+
+// The handler comes first and goes last, so that no control event finds QuickEdit off without it.
 QuickEditOff::QuickEditOff()
 {
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    // No console, or input from a file or a pipe: nothing selects there.
-    if (input == nullptr || input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode))
-        return;
-    // QuickEdit is changed only together with the extended flags.
-    if (!SetConsoleMode(input, (mode & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)) | ENABLE_EXTENDED_FLAGS))
-        return;
-    console = input;
-    previousMode = mode;
-    changed = true;
+    SetConsoleCtrlHandler(giveConsoleModeBack, TRUE);
+    savedMode().save();
 }
 
 QuickEditOff::~QuickEditOff()
 {
-    if (changed)
-        SetConsoleMode(static_cast<HANDLE>(console), static_cast<DWORD>(previousMode) | ENABLE_EXTENDED_FLAGS);
+    savedMode().giveBackAndForget();
+    SetConsoleCtrlHandler(giveConsoleModeBack, FALSE);
 }

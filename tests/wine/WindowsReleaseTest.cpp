@@ -281,6 +281,24 @@ TEST_F(WindowsRelease, OnADesktopAt200PercentTheWindowDoublesAndPlays)
     EXPECT_EQ(game.waitForExit(WineExit), 0);
 }
 
+// Windows looks for a library asked for by its bare name in the program's own folder first:
+// one dropped beside the unzipped game under the name of the scale library (shcore.dll), which
+// the game and SFML load before the window opens, would run inside the game. The game takes
+// Windows' own from the system folder, and SFML is then given the one already loaded.
+TEST_F(WindowsRelease, ALibraryBesideTheGameUnderTheNameOfWindowsScaleLibraryIsNeverLoaded)
+{
+    fs::copy_file(FUELRUN_PLANTED_LIBRARY, folder() / "shcore.dll");
+    Game& game = startGame();
+    ASSERT_TRUE(game.window(WineStart)) << "no window titled \"" << WindowTitle << "\"";
+    ASSERT_TRUE(game.skipSplashToMenu(WineStart));
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(WineExit), 0);
+
+    const auto errors = game.process().stderrLines();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), FUELRUN_PLANTED_LINE), 0)
+        << "the game loaded the shcore.dll beside it";
+}
+
 TEST_F(WindowsRelease, WithoutAWindowSystemItSaysWhyAndFails)
 {
     // Wine with no X display to use has no window system at all.
