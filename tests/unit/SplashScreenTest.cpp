@@ -97,12 +97,18 @@ private:
 const sf::Time OneMicrosecond = sf::microseconds(1);
 
 // One frame of a timeline: how long after the frame before it comes, and what it shows.
+enum class Phase
+{
+    Fading,
+    Turning, // the frame in which the fade-in turns into the fade-out
+    Leaving, // the frame that asks for the menu
+};
 struct Moment
 {
     const char* what;
     sf::Time after;
     int alpha;
-    bool menuRequested = false;
+    Phase phase = Phase::Fading;
 };
 } // namespace
 
@@ -118,11 +124,11 @@ TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
         {"a quarter of the fade-in", sf::seconds(0.625f), 63},
         {"half way", sf::seconds(0.625f), 127},
         {"2.5 s exactly: still fading in", sf::seconds(1.25f), 255},
-        {"just past 2.5 s: turned, from full", OneMicrosecond, 255},
+        {"just past 2.5 s: turned, from full", OneMicrosecond, 255, Phase::Turning},
         {"a moment into the fade-out", OneMicrosecond, 254},
         {"half way out", sf::seconds(1.25f) - OneMicrosecond, 127},
         {"2.5 s out exactly: still shown", sf::seconds(1.25f), 0},
-        {"just past: the menu, the logo as it was", OneMicrosecond, 0, true},
+        {"just past: the menu", OneMicrosecond, 0, Phase::Leaving},
     };
     sf::Image turning;
     for (const Moment& m : timeline)
@@ -131,16 +137,17 @@ TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
         splash.wait(m.after);
         const StreamCapture out(std::cout);
         const sf::Image picture = screen.frame();
-        EXPECT_EQ(out.lines(), m.menuRequested ? std::vector<std::string>{"Changing scene to MainMenu"}
-                                               : std::vector<std::string>{});
-        if (m.menuRequested)
+        const bool leaving = m.phase == Phase::Leaving;
+        EXPECT_EQ(out.lines(), leaving ? std::vector<std::string>{"Changing scene to MainMenu"}
+                                       : std::vector<std::string>{});
+        if (leaving)
         {
             EXPECT_EQ(screen.manager.getCurrentSceneName(), "MainMenu");
             break;
         }
         ASSERT_EQ(screen.manager.getCurrentSceneName(), "StudioSplashScreenScene");
         EXPECT_EQ(splash.getLogoAlpha(), m.alpha);
-        if (m.after == OneMicrosecond && m.alpha == 255)
+        if (m.phase == Phase::Turning)
             turning = picture;
     }
 
