@@ -31,11 +31,10 @@ case "${1:-}" in
     # qemu-user-static's emulator of the processor; the libraries come from multiarch.
     emulator=qemu-$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)-static
     command -v "$emulator" >/dev/null || { echo "cross-unit-tests: no $emulator (scripts/lib/install-deps.sh test)" >&2; exit 2; }
-    # All but two kinds that emulation cannot serve: the fuzz tests draw 22 500 frames through an
-    # emulated Mesa (the first alone ran for minutes), and the splash's fade needs its frames
-    # within a quarter of a second of the wall clock.
-    echo "unit tests for $arch through $emulator, but the fuzz tests and the splash's fade"
+    # All but the fuzz tests, which emulation cannot serve: they draw 22 500 frames through an
+    # emulated Mesa (the first alone ran for minutes).
+    echo "unit tests for $arch through $emulator, but the fuzz tests"
     cd "$build"
-    XDG_CACHE_HOME="$build/tests/test-cache" exec "$emulator" tests/unit-tests --gtest_filter=-SceneFuzz.*:SplashFade.* ;;
+    XDG_CACHE_HOME="$build/tests/test-cache" exec "$emulator" tests/unit-tests --gtest_filter=-SceneFuzz.* ;;
   *) usage ;;
 esac

@@ -9,7 +9,8 @@
 #   hover WINDOW X Y              moves the pointer onto the menu's button at X,Y until the button is
 #                                 lit: the menu has taken over and takes the click
 #
-# What each screen shows is the end-to-end harness's rule (tests/e2e/GameHarness.cpp). Each wait
+# What each screen shows is the end-to-end harness's rule (tests/e2e/Screen.cpp); the lit button's
+# numbers are read from tests/e2e/Screen.hpp, which names them. Each wait
 # gives up after 30 s (SECONDS for game_window, default 60), saying what did not come. Needs
 # DISPLAY, xdotool and ImageMagick.
 
@@ -43,9 +44,22 @@ night_sky_shows() {
   pixels "$1" 60 300 1 1 | awk '{ exit !($3 > 40 && $3 < 120 && $3 > $1 + 20 && $3 > $2 + 20) }'
 }
 
-# A lit button is white all over but for its black letters (40 x 20 around the spot pressed).
+# harness_number NAME: the number of `constexpr int NAME = N;` in tests/e2e/Screen.hpp.
+harness_number() {
+  local harness
+  harness="$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/Screen.hpp"
+  sed -n "s/^constexpr int $1 = \([0-9]*\);.*/\1/p" "$harness" | grep . ||
+    { echo "game-window.sh: no $1 in $harness" >&2; return 1; }
+}
+
+# The harness's rule for a lit button: more than half of the pixels around the spot pressed light.
 lit() {
-  pixels "$1" $(($2 - 20)) $(($3 - 10)) 40 20 | awk '$1 > 240 && $2 > 240 && $3 > 240 { n++ } END { exit !(n > 400) }'
+  local width height level
+  width=$(harness_number LitWidth) && height=$(harness_number LitHeight) && level=$(harness_number LightLevel) ||
+    return 2
+  pixels "$1" $(($2 - width / 2)) $(($3 - height / 2)) "$width" "$height" |
+    awk -v level="$level" -v half=$((width * height / 2)) \
+      '$1 > level && $2 > level && $3 > level { n++ } END { exit !(n > half) }'
 }
 
 # until_shown WHAT COMMAND...: runs COMMAND until it succeeds, at most 30 s; then fails naming WHAT.

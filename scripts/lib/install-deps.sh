@@ -15,7 +15,7 @@
 #            builds it (under xvfb-run): the unit and end-to-end tests' tools
 #   test     everything the test command runs: both SFML versions, the window manager
 #            tests, the packaging, the Windows build under Wine and the fresh Debian
-#            systems (debootstrap), the desktop group
+#            systems (mmdebstrap), the desktop group
 #   desktop  the Wayland desktops of the desktop tests (mutter, KWin, sway) and their tools
 #   release  what scripts/release.sh needs to make the .debs and tarballs (amd64, arm64 and armhf,
 #            which adds arm64 and armhf to dpkg's architectures) and the Windows zip

@@ -24,7 +24,8 @@ public:
     void startTutorial();
     void startLevelOne();
 
-    // Read-only view for tests: the buttons from top to bottom.
+    // Read-only views for tests: the title, and the buttons from top to bottom.
+    const sf::Sprite& getTitle() const { return title; }
     std::array<std::reference_wrapper<const Button>, 3> getButtons() const
     {
         return {tutorialButton, playButton, quitButton};

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "scenes/SceneClock.hpp"
+
 #include <SFML/Graphics/RenderTarget.hpp>
-#include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <string>
@@ -29,6 +30,6 @@ public:
 
 protected:
     SceneManager* sceneManager;
-    sf::Clock clock;
+    SceneClock clock; // started at construction, again on entry
     std::string name;
 };

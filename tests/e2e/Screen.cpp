@@ -29,19 +29,18 @@ sf::Color pixel(const sf::Image& shot, int x, int y)
     return shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
 }
 
-// White, or the light grey into which a window shrunk below 100% blends white beside black.
 bool isLight(sf::Color c)
 {
-    return c.r > 160 && c.g > 160 && c.b > 160;
+    return c.r > LightLevel && c.g > LightLevel && c.b > LightLevel;
 }
 
-// Light pixels in the middle of a button (40 x 20 around the spot pressed), inside its
-// rectangle whether or not the font gives the caption its size.
+// Light pixels in the middle of a button (LitWidth x LitHeight around the spot pressed), inside
+// its rectangle whether or not the font gives the caption its size.
 int whiteInMiddleOf(const sf::Image& shot, Spot button)
 {
     int count = 0;
-    for (int y = button.y - 10; y < button.y + 10; ++y)
-        for (int x = button.x - 20; x < button.x + 20; ++x)
+    for (int y = button.y - LitHeight / 2; y < button.y + LitHeight / 2; ++y)
+        for (int x = button.x - LitWidth / 2; x < button.x + LitWidth / 2; ++x)
             count += isLight(pixel(shot, x, y)) ? 1 : 0;
     return count;
 }
@@ -110,7 +109,7 @@ std::optional<int> carCentre(const sf::Image& shot)
 
 bool isLit(const sf::Image& shot, Spot button)
 {
-    return whiteInMiddleOf(shot, button) > 40 * 20 / 2;
+    return whiteInMiddleOf(shot, button) > LitWidth * LitHeight / 2;
 }
 
 const Screen SplashScreen{"StudioSplashScreenScene", splashShows};

@@ -51,8 +51,13 @@ std::optional<int> carCentre(const sf::Image& shot);
 constexpr int CarLeftmost = 32;
 constexpr int CarRightmost = 373;
 
-// Whether the button at `button` is lit, as it is under the pointer: white all over but for its
-// black letters.
+// A button is lit, as under the pointer, when more than half of the LitWidth x LitHeight pixels
+// around its spot are light: each channel above LightLevel, for white or the light grey into
+// which a window shrunk below 100% blends white beside black. scripts/lib/game-window.sh reads
+// these lines.
+constexpr int LitWidth = 40;
+constexpr int LitHeight = 20;
+constexpr int LightLevel = 160;
 bool isLit(const sf::Image& shot, Spot button);
 
 } // namespace e2e

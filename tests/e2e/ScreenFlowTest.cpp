@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,6 @@ using namespace e2e;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 struct Area
 {
     int left, top, width, height;
@@ -31,6 +30,10 @@ bool isWhite(sf::Color c)
 bool isDark(sf::Color c)
 {
     return c.r < 60 && c.g < 60 && c.b < 60;
+}
+bool isBlack(sf::Color c)
+{
+    return c.r < 8 && c.g < 8 && c.b < 8;
 }
 
 template <typename Test>
@@ -54,6 +57,33 @@ bool shows(Game& game, const Screen& screen, Duration timeout = 10s)
 void reachMenu(Game& game)
 {
     ASSERT_TRUE(game.skipSplashToMenu());
+}
+
+// How strongly the studio's logo shows at the window's centre; nothing once another screen fills
+// the bottom corner, which the splash alone leaves black.
+std::optional<int> logoStrength(const sf::Image& shot)
+{
+    if (shot.getSize().x < DesignWidth || shot.getSize().y < DesignHeight || !isBlack(shot.getPixel(10, 700)))
+        return std::nullopt;
+    const sf::Color centre = shot.getPixel(202, 360);
+    return centre.r + centre.g + centre.b;
+}
+
+// The logo's strength in screenshot after screenshot until another screen shows, or until
+// `count` of them are taken.
+std::vector<int> logoUntilItGoes(Game& game, std::size_t count = std::numeric_limits<std::size_t>::max())
+{
+    std::vector<int> strengths;
+    const bool ended = game.waitForScreenshot(
+        [&](const sf::Image& shot) {
+            const auto strength = logoStrength(shot);
+            if (strength)
+                strengths.push_back(*strength);
+            return !strength || strengths.size() >= count;
+        },
+        20s);
+    EXPECT_TRUE(ended) << "the splash ends";
+    return strengths;
 }
 
 std::size_t countLines(Game& game, const std::string& line)
@@ -82,14 +112,19 @@ TEST(ScreenFlow, SplashHandsOverToTheMenuByItselfAfterItsFade)
 {
     Game game;
     ASSERT_TRUE(game.waitForNextSceneChange("StudioSplashScreenScene"));
-    const auto requested = Clock::now();
-    EXPECT_TRUE(shows(game, SplashScreen)) << "the logo fades in";
-
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 20s));
-    const auto seconds = std::chrono::duration<double>(Clock::now() - requested).count();
-    EXPECT_GT(seconds, 5.0) << "2.5 s in and 2.5 s out before the menu";
+    const std::vector<int> strengths = logoUntilItGoes(game);
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 20s)) << "the menu comes by itself";
     EXPECT_TRUE(shows(game, MenuScreen));
     EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 1u);
+
+    // Up, then down again before the menu: 2.5 s in and 2.5 s out by the game's own clock, which
+    // the unit tests hold to the microsecond.
+    const auto peak = std::max_element(strengths.begin(), strengths.end());
+    ASSERT_NE(peak, strengths.end());
+    ASSERT_GT(*peak, 0) << "the logo shows";
+    const auto faint = [&](int strength) { return strength < *peak * 3 / 4; };
+    EXPECT_TRUE(std::any_of(strengths.begin(), peak, faint)) << "the logo fades in";
+    EXPECT_TRUE(std::any_of(peak, strengths.end(), faint)) << "and out before the menu";
 
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
@@ -97,21 +132,34 @@ TEST(ScreenFlow, SplashHandsOverToTheMenuByItselfAfterItsFade)
 
 TEST(ScreenFlow, AKeySkipsTheSplashAtOnceAClickDoesNot)
 {
+    {
+        // Had the click asked for the menu, the Escape after it would find the menu and end the
+        // game (or, in the same frame, ask a third time); on the splash it asks twice, through the
+        // frame loop's rule and the splash's own.
+        Game game;
+        ASSERT_TRUE(game.waitForScreen(SplashScreen));
+        game.moveMouse(202, 500);
+        game.click();
+        game.key("Escape");
+        ASSERT_TRUE(game.waitForScreen(MenuScreen));
+        EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 2u) << "a click does not skip";
+        game.requestClose();
+        EXPECT_EQ(game.waitForExit(), 0);
+    }
+
     Game game;
     ASSERT_TRUE(game.waitForScreen(SplashScreen));
     game.moveMouse(202, 500);
-
-    // Click at once: the fade runs 5 s, so the second after the click is well inside it
-    // even on a busy machine.
-    game.click();
-    EXPECT_FALSE(game.waitForLine("Changing scene to MainMenu", 1s)) << "a click does not skip";
-    ASSERT_TRUE(shows(game, SplashScreen));
-
-    const auto pressed = Clock::now();
+    const std::vector<int> fadingIn = logoUntilItGoes(game, 1);
     game.key("space");
-    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu", 3s));
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 2.0) << "the key acts at once";
+    const std::vector<int> afterTheKey = logoUntilItGoes(game);
+    ASSERT_TRUE(game.waitForNextSceneChange("MainMenu"));
     EXPECT_TRUE(shows(game, MenuScreen));
+    EXPECT_EQ(countLines(game, "Changing scene to MainMenu"), 1u);
+    // Gone while still coming up: the menu came with the key, not after the fade-out.
+    std::vector<int> seen = fadingIn;
+    seen.insert(seen.end(), afterTheKey.begin(), afterTheKey.end());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the logo never dims: " << ::testing::PrintToString(seen);
 
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);

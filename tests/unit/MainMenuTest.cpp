@@ -53,12 +53,13 @@ std::vector<std::string> litButtons(const sf::Image& picture)
 class MainMenuTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { screen.enter<MainMenuScene>("MainMenu"); }
+    void SetUp() override { menu = &screen.enter<MainMenuScene>("MainMenu"); }
 
     void moveTo(sf::Vector2i point) { screen.manager.handleEvent(mouseMoved(point.x, point.y)); }
     void pressLeft() { screen.manager.handleEvent(mouseButton(sf::Event::MouseButtonPressed, sf::Mouse::Left)); }
 
     ScreenHarness screen;
+    const MainMenuScene* menu = nullptr;
 };
 } // namespace
 
@@ -96,6 +97,33 @@ TEST_F(MainMenuTest, ShowsTheBackdropTheTitleAboveTheButtonsAndNoButtonLit)
     EXPECT_LT(bottom, boundsOf("Tutorial").top) << "the title does not touch the first button";
 
     EXPECT_TRUE(litButtons(picture).empty());
+}
+
+// Everything centred on x 202.5: the title's middle at y 120 (whole-pixel halves of its
+// picture), the buttons' captions at 180, 252 and 324.
+TEST_F(MainMenuTest, TitleAndButtonsStandAtTheirPlaces)
+{
+    sf::Texture picture;
+    ASSERT_TRUE(picture.loadFromFile("assets/title.png"));
+    const sf::Vector2u size = picture.getSize();
+    const sf::Sprite& title = menu->getTitle();
+    EXPECT_EQ(title.getPosition(), sf::Vector2f(202.5f, 120.f));
+    EXPECT_EQ(title.getOrigin(), sf::Vector2f(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2)));
+    EXPECT_EQ(title.getGlobalBounds(), sf::FloatRect(202.5f - static_cast<float>(size.x / 2),
+                                                     120.f - static_cast<float>(size.y / 2),
+                                                     static_cast<float>(size.x), static_cast<float>(size.y)));
+
+    const auto buttons = menu->getButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+    {
+        const Button& button = buttons[i];
+        const MenuButton& expected = menuButtons[i];
+        SCOPED_TRACE(expected.caption);
+        const sf::Text& caption = button.getLabel().getText();
+        EXPECT_EQ(caption.getString().toAnsiString(), expected.caption);
+        EXPECT_EQ(caption.getPosition(), sf::Vector2f(202.5f, expected.y));
+        EXPECT_EQ(button.getGlobalBounds(), boundsOf(expected.caption)) << "the rectangle around its caption";
+    }
 }
 
 TEST_F(MainMenuTest, HoveringLightsOnlyThatButton)

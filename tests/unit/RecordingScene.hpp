@@ -2,9 +2,12 @@
 
 // A scene for the tests of the scene manager and the frame loop: it writes each step of its
 // life to a shared journal ("construct A", "event A", "exit A", ...), and the journal can run
-// an action at any step, such as a request or a shutdown from inside that step.
+// an action at any step, such as a request or a shutdown from inside that step. The scenes'
+// clocks read the journal's time, which moves only when a test moves it.
 
 #include "scenes/Scene.hpp"
+
+#include <SFML/System/Time.hpp>
 
 #include <functional>
 #include <map>
@@ -38,8 +41,12 @@ public:
     const Steps& steps() const { return written; }
     void clear() { written.clear(); }
 
+    void wait(sf::Time time) { now += time; }
+    sf::Time time() const { return now; }
+
 private:
     Steps written;
+    sf::Time now;
     std::map<std::string, std::function<void()>> actions;
 };
 
@@ -49,6 +56,7 @@ public:
     RecordingScene(SceneManager& manager, std::string tag, Journal& journal)
         : Scene(manager, tag), tag(std::move(tag)), journal(journal), alive(std::make_shared<bool>(true))
     {
+        clock = SceneClock([&journal] { return journal.time(); });
         journal.record("construct " + this->tag);
     }
     ~RecordingScene() override

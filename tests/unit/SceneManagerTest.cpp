@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SFML/System/Sleep.hpp>
-
 #include <functional>
 #include <iostream>
 #include <map>
@@ -192,16 +190,16 @@ TEST_F(SceneManagerTest, RequestForTheCurrentSceneBuildsAFreshOneWithAFreshClock
 {
     manager.changeScene("A");
     frame();
-    sf::sleep(sf::milliseconds(60)); // the first scene's clock runs well ahead of the next one's
+    journal.wait(sf::seconds(1.f)); // the first scene's clock runs a second ahead of the next one's
+    journal.at("construct A", [this] { journal.wait(sf::seconds(2.f)); }); // and building it takes two
     journal.clear();
-    const sf::Clock sinceRequest;
     manager.changeScene("A");
     frame();
     EXPECT_EQ(log(), (Log{"update A 0.500000", "render A", "exit A", "construct A", "destroy A", "enter A"}));
-    // Read in this order, a clock started after the request can never show more than the
-    // test's own; the old scene's clock would show 60 ms more, however long the frame took.
-    const float sceneSeconds = lastBuilt->secondsSinceEnter();
-    EXPECT_LE(sceneSeconds, sinceRequest.getElapsedTime().asSeconds());
+    // Timed from its entry: neither the old scene's second nor the building's two count.
+    EXPECT_EQ(lastBuilt->secondsSinceEnter(), 0.f);
+    journal.wait(sf::seconds(0.25f));
+    EXPECT_EQ(lastBuilt->secondsSinceEnter(), 0.25f);
 }
 
 TEST_F(SceneManagerTest, FirstRegistrationWinsAndEmptyFactoriesAreRefused)

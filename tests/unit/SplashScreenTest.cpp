@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <SFML/System/Sleep.hpp>
-
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace screens;
@@ -78,139 +74,119 @@ TEST(SplashEvents, AKeyOrJoystickButtonSkipsItAMouseDoesNot)
 
 namespace
 {
-constexpr float FadeSeconds = 2.5f;
-// A pass whose turning frame came later than this after the last rising one is run again:
-// the lowest alpha a sound fade-out could show then is too dim to tell from a dark frame.
-constexpr float LongestTurn = 0.25f;
-constexpr int Passes = 4;
-
-float fadeInAlpha(float seconds)
+// The splash on a clock that moves only when the test moves it: each frame is taken at a
+// moment the test chooses, however fast or busy the machine is.
+class SteppedSplash : public StudioSplashScreenScene
 {
-    return 255.f * seconds / FadeSeconds;
-}
+public:
+    // Loading the logo took this long: the fades are timed from entry, not from construction.
+    static constexpr float LoadingSeconds = 10.f;
 
-// The logo's alpha after one frame, with the scene's age at the frame bounded by clocks read
-// around it.
-struct Sample
-{
-    float earliest = 0.f;
-    float latest = 0.f;
-    bool shown = false; // the splash was still the current scene
-    int alpha = -1;
+    explicit SteppedSplash(SceneManager& manager) : StudioSplashScreenScene(manager)
+    {
+        clock = SceneClock([this] { return now; });
+        wait(sf::seconds(LoadingSeconds));
+    }
+
+    void wait(sf::Time time) { now += time; }
+
+private:
+    sf::Time now;
 };
 
-// One pass from entry through the fade-in to the frame where it turns.
-struct FadePass
-{
-    int alphaBeforeUpdate = -1;
-    Sample first;
-    Sample halfWay;
-    bool turned = false;
-    bool leftTheSplash = false;
-    float turnedWithin = 0.f; // the turn came at most this long before the turning frame ended
-    int alphaAtTurn = -1;
-    sf::Image turning;
-    std::vector<std::string> output;
+const sf::Time OneMicrosecond = sf::microseconds(1);
 
-    // A busy machine stalled a frame past the moment it was meant for: nothing can be
-    // told from this pass, so the test runs another.
-    bool missed() const
-    {
-        return first.latest >= FadeSeconds || halfWay.latest >= FadeSeconds || (turned && turnedWithin > LongestTurn);
-    }
+// One frame of a timeline: how long after the frame before it comes, and what it shows.
+enum class Phase
+{
+    Fading,
+    Turning, // the frame in which the fade-in turns into the fade-out
+    Leaving, // the frame that asks for the menu
 };
-
-FadePass passThroughTheFade()
+struct Moment
 {
-    FadePass pass;
-    ScreenHarness screen;
-    const sf::Clock startedBefore; // the scene's clock starts between these two
-    auto& splash = screen.enter<StudioSplashScreenScene>("StudioSplashScreenScene");
-    const sf::Clock startedAfter;
-    pass.alphaBeforeUpdate = splash.getLogoAlpha();
-    const auto shown = [&] { return screen.manager.getCurrentScene() == &splash; };
-
-    const StreamCapture out(std::cout);
-    const auto sample = [&] {
-        Sample s;
-        s.earliest = startedAfter.getElapsedTime().asSeconds();
-        screen.frame();
-        s.latest = startedBefore.getElapsedTime().asSeconds();
-        s.shown = shown();
-        s.alpha = s.shown ? splash.getLogoAlpha() : -1;
-        return s;
-    };
-    pass.first = sample();
-    sf::sleep(sf::seconds(FadeSeconds / 2.f));
-    pass.halfWay = sample();
-    if (pass.missed() || !pass.halfWay.shown)
-        return pass;
-
-    // Frames until the alpha drops: the turn came after the last rising frame started.
-    int previous = pass.halfWay.alpha;
-    sf::Clock sinceLastRisingFrameStarted;
-    while (startedAfter.getElapsedTime().asSeconds() < 3.f * FadeSeconds)
-    {
-        sf::sleep(sf::milliseconds(5));
-        const sf::Clock frameStarted;
-        pass.turning = screen.frame();
-        if (!shown())
-        {
-            pass.turned = pass.leftTheSplash = true;
-            break;
-        }
-        const int alpha = splash.getLogoAlpha();
-        if (alpha < previous)
-        {
-            pass.turned = true;
-            pass.alphaAtTurn = alpha;
-            break;
-        }
-        previous = alpha;
-        sinceLastRisingFrameStarted = frameStarted;
-    }
-    pass.turnedWithin = sinceLastRisingFrameStarted.getElapsedTime().asSeconds();
-    pass.output = out.lines();
-    return pass;
-}
+    const char* what;
+    sf::Time after;
+    int alpha;
+    Phase phase = Phase::Fading;
+};
 } // namespace
 
-// Takes a little over two and a half seconds of real time: the fade runs on the scene's clock.
-// The expected alphas follow from the time the test itself measured around each frame, so a
-// busy machine changes what is expected; a pass in which it stalled a frame past its moment
-// is run again, and the test fails when none of a few passes could be checked.
+// Each fade lasts 2.5 s on the scene's clock; a phase ends only once its clock is past that.
 TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
 {
-    std::optional<FadePass> checked;
-    for (int pass = 0; pass < Passes && !checked; ++pass)
-        if (FadePass next = passThroughTheFade(); !next.missed())
-            checked = std::move(next);
-    ASSERT_TRUE(checked) << "in none of " << Passes << " passes did the frames come when the checks need them";
-    const FadePass& pass = *checked;
+    ScreenHarness screen;
+    auto& splash = screen.enter<SteppedSplash>("StudioSplashScreenScene");
+    EXPECT_EQ(splash.getLogoAlpha(), 0) << "transparent until the first update";
 
-    EXPECT_EQ(pass.alphaBeforeUpdate, 0) << "transparent until the first update";
-    for (const auto& [when, sample] : {std::pair{"first frame, timed from entry", pass.first},
-                                       std::pair{"half way through the fade-in", pass.halfWay}})
+    const std::vector<Moment> timeline = {
+        {"entry", sf::Time::Zero, 0},
+        {"a quarter of the fade-in", sf::seconds(0.625f), 63},
+        {"half way", sf::seconds(0.625f), 127},
+        {"2.5 s exactly: still fading in", sf::seconds(1.25f), 255},
+        {"just past 2.5 s: turned, from full", OneMicrosecond, 255, Phase::Turning},
+        {"a moment into the fade-out", OneMicrosecond, 254},
+        {"half way out", sf::seconds(1.25f) - OneMicrosecond, 127},
+        {"2.5 s out exactly: still shown", sf::seconds(1.25f), 0},
+        {"just past: the menu", OneMicrosecond, 0, Phase::Leaving},
+    };
+    sf::Image turning;
+    for (const Moment& m : timeline)
     {
-        SCOPED_TRACE(when);
-        ASSERT_TRUE(sample.shown) << "the splash lasts through its fade-in";
-        EXPECT_GE(sample.alpha, fadeInAlpha(sample.earliest) - 1.f);
-        EXPECT_LE(sample.alpha, fadeInAlpha(sample.latest) + 1.f);
+        SCOPED_TRACE(m.what);
+        splash.wait(m.after);
+        const StreamCapture out(std::cout);
+        const sf::Image picture = screen.frame();
+        const bool leaving = m.phase == Phase::Leaving;
+        EXPECT_EQ(out.lines(), leaving ? std::vector<std::string>{"Changing scene to MainMenu"}
+                                       : std::vector<std::string>{});
+        if (leaving)
+        {
+            EXPECT_EQ(screen.manager.getCurrentSceneName(), "MainMenu");
+            break;
+        }
+        ASSERT_EQ(screen.manager.getCurrentSceneName(), "StudioSplashScreenScene");
+        EXPECT_EQ(splash.getLogoAlpha(), m.alpha);
+        if (m.phase == Phase::Turning)
+            turning = picture;
     }
 
-    ASSERT_TRUE(pass.turned) << "the fade-in turns";
-    ASSERT_FALSE(pass.leftTheSplash) << "the menu comes only after the fade-out";
-    EXPECT_TRUE(pass.output.empty()) << "the menu comes only after the fade-out";
-    EXPECT_GE(pass.alphaAtTurn, 255.f * (1.f - pass.turnedWithin / FadeSeconds) - 1.f)
-        << "the fade-out starts from full, not from dark";
-
-    // The logo is centred: the window's centre shows the picture's centre at the logo's alpha.
+    // The logo is centred: the window's centre shows the picture's centre at full strength.
     sf::Image logo;
     ASSERT_TRUE(logo.loadFromFile("assets/StudioLogo.png"));
     const sf::Color texel = logo.getPixel(logo.getSize().x / 2, logo.getSize().y / 2);
-    const sf::Color shown = pass.turning.getPixel(202, 360);
-    const float strength = texel.a / 255.f * pass.alphaAtTurn / 255.f;
+    ASSERT_EQ(turning.getSize(), sf::Vector2u(405, 720));
+    const sf::Color shown = turning.getPixel(202, 360);
+    const float strength = texel.a / 255.f;
     EXPECT_NEAR(shown.r, texel.r * strength, 30);
     EXPECT_NEAR(shown.g, texel.g * strength, 30);
     EXPECT_NEAR(shown.b, texel.b * strength, 30);
+}
+
+// The frame that asks for the menu leaves the logo as the frame before drew it, however late
+// that frame comes.
+TEST(SplashFade, TheLastFrameKeepsTheAlphaOfTheOneBefore)
+{
+    struct Case
+    {
+        float lastFadeOutFrame; // seconds into the fade-out
+        int alpha;
+        float late; // how far past the fade-out the next frame comes
+    };
+    for (const Case& c : {Case{2.4f, 10, 0.2f}, Case{1.875f, 63, 3.f}, Case{0.625f, 191, 1.f}})
+    {
+        SCOPED_TRACE(c.lastFadeOutFrame);
+        ScreenHarness screen;
+        auto& splash = screen.enter<SteppedSplash>("StudioSplashScreenScene");
+        splash.wait(sf::seconds(2.5f) + OneMicrosecond);
+        screen.frame();
+        splash.wait(sf::seconds(c.lastFadeOutFrame));
+        screen.frame();
+        ASSERT_EQ(splash.getLogoAlpha(), c.alpha);
+        splash.wait(sf::seconds(2.5f - c.lastFadeOutFrame + c.late));
+        const StreamCapture out(std::cout);
+        screen.manager.update(testing_support::Sixtieth);
+        EXPECT_EQ(out.lines(), std::vector<std::string>{"Changing scene to MainMenu"});
+        EXPECT_EQ(splash.getLogoAlpha(), c.alpha);
+    }
 }

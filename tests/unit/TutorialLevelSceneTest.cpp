@@ -3,6 +3,7 @@
 #include "DriveFixture.hpp"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,26 @@ using namespace drive_testing;
 
 namespace
 {
+// What a moment of the lesson shows: the gauges drawn, and which of its texts.
+struct Shown
+{
+    bool fuelGauge, damageGauge;
+    std::optional<std::size_t> text;
+    bool operator==(const Shown& other) const
+    {
+        return fuelGauge == other.fuelGauge && damageGauge == other.damageGauge && text == other.text;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    out << (shown.fuelGauge ? "fuel gauge, " : "") << (shown.damageGauge ? "damage gauge, " : "");
+    return shown.text ? out << "text " << *shown.text : out << "no text";
+}
+
+// Step by step, what the lesson shows.
+const std::vector<Shown> StepsShown = {{false, false, 0}, {true, false, 1}, {true, true, 2}, {true, true, std::nullopt}};
+
 class TutorialTest : public DriveTest<TutorialLevelScene>
 {
 protected:
@@ -34,6 +55,24 @@ protected:
         frame(0.f);
         ASSERT_FALSE(drive().player.rewindOnHit);
         ASSERT_TRUE(level->getObstacles().spawningEnabled);
+    }
+
+    // What the lesson shows now: the gauges drawn, and the text whose box has its white letters.
+    Shown shown()
+    {
+        const sf::Image image = rendered();
+        Shown now{image.getPixel(FuelGaugeOutline.x, FuelGaugeOutline.y) == FuelColour,
+                  image.getPixel(DamageGaugeOutline.x, DamageGaugeOutline.y) == DamageColour, std::nullopt};
+        // Where each text alone would be: their boxes overlap a little.
+        const auto& texts = level->getTutorialTexts();
+        for (std::size_t t = 0; t < texts.size() && !now.text; ++t)
+        {
+            const auto other = [&](std::size_t by) { return texts[(t + by) % texts.size()].getGlobalBounds(); };
+            if (countPixelsIn(image, texts[t].getGlobalBounds(), sf::Color::White,
+                              {other(1), other(2), drive().distanceLabel.getGlobalBounds()}) > 50)
+                now.text = t;
+        }
+        return now;
     }
 };
 
@@ -143,6 +182,40 @@ TEST_F(TutorialTest, LessonStepsAdvanceOnePerFrameAndNeverGoBack)
         frame(0.25f);
     EXPECT_LT(drive().distance, 1750.f);
     EXPECT_EQ(level->getTutorialStep(), 1);
+}
+
+// Each step comes once the distance reaches its threshold, and not a pixel before.
+TEST_F(TutorialTest, EachStepComesAtItsDistance)
+{
+    struct Case
+    {
+        int step;
+        float distance;
+    };
+    // A 256th of a second moves the road 0.78125 pixels: sums of such steps are exact.
+    constexpr float Tick = 1.f / 256.f;
+    constexpr float Quarter = 0.25f; // 50 pixels
+    for (const Case c : {Case{1, 1750.f}, Case{2, 3250.f}, Case{3, 4750.f}})
+    {
+        SCOPED_TRACE(::testing::Message() << "step " << c.step << " at " << c.distance);
+        start();
+        // Past the steps before, one frame each, on an empty road so that nothing rewinds.
+        while (drive().distance < c.distance - 50.f)
+        {
+            level->getObstacles().clear();
+            frame(Quarter);
+        }
+        level->getObstacles().clear();
+        frame(Quarter - Tick);
+        ASSERT_EQ(drive().distance, c.distance - Tick * 200.f);
+        EXPECT_EQ(level->getTutorialStep(), c.step - 1) << "just below its distance";
+        EXPECT_EQ(shown(), StepsShown[static_cast<std::size_t>(c.step - 1)]) << "just below its distance";
+
+        frame(Tick);
+        ASSERT_EQ(drive().distance, c.distance);
+        EXPECT_EQ(level->getTutorialStep(), c.step) << "at its distance";
+        EXPECT_EQ(shown(), StepsShown[static_cast<std::size_t>(c.step)]) << "at its distance";
+    }
 }
 
 TEST_F(TutorialTest, EachStepShowsItsTextBesideItsGauge)

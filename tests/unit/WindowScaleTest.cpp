@@ -120,14 +120,19 @@ sf::Event leftPressed(int x, int y)
     return event;
 }
 
+// At twice the size the game's design would need a window taller than the test screen
+// (800 x 800), on which every window of these tests lies whole, so that every pixel drawn can be
+// read back: the canvas at 2x is tried on a design of its own, half that screen's width.
+const sf::Vector2u SmallDesign(400, 360);
+
 class ScaledWindow : public ::testing::Test
 {
 protected:
-    void open(unsigned width, unsigned height)
+    void open(sf::Vector2u size, sf::Vector2u design = Design)
     {
-        window.create(sf::VideoMode(width, height), "scale test", sf::Style::None);
+        window.create(sf::VideoMode(size.x, size.y), "scale test", sf::Style::None);
         window.setPosition(sf::Vector2i(0, 0));
-        canvas = std::make_unique<DesignCanvas>(window, Design);
+        canvas = std::make_unique<DesignCanvas>(window, design);
     }
 
     sf::RenderWindow window;
@@ -140,23 +145,24 @@ TEST_F(ScaledWindow, MousePositionsArriveInDesignPixels)
     struct Case
     {
         const char* title;
+        sf::Vector2u designSize;
         sf::Vector2u window;
         sf::Vector2i screen;
         sf::Vector2i design;
     };
     const std::vector<Case> cases = {
-        {"2x: the car's right limit", {810, 1440}, {746, 720}, {373, 360}},
-        {"2x: the other pixel of that block", {810, 1440}, {747, 721}, {373, 360}},
-        {"2x: the window's last pixel", {810, 1440}, {809, 1439}, {404, 719}},
-        {"2x: its first", {810, 1440}, {0, 0}, {0, 0}},
-        {"shrunk to 270 x 480: the last pixel", {270, 480}, {269, 479}, {404, 719}},
-        {"shrunk: the middle", {270, 480}, {135, 240}, {203, 360}},
-        {"as designed: unchanged", {405, 720}, {373, 360}, {373, 360}},
+        {"2x: the car's right limit", SmallDesign, {800, 720}, {746, 720}, {373, 360}},
+        {"2x: the other pixel of that block", SmallDesign, {800, 720}, {747, 721}, {373, 360}},
+        {"2x: the window's last pixel", SmallDesign, {800, 720}, {799, 719}, {399, 359}},
+        {"2x: its first", SmallDesign, {800, 720}, {0, 0}, {0, 0}},
+        {"shrunk to 270 x 480: the last pixel", Design, {270, 480}, {269, 479}, {404, 719}},
+        {"shrunk: the middle", Design, {270, 480}, {135, 240}, {203, 360}},
+        {"as designed: unchanged", Design, {405, 720}, {373, 360}, {373, 360}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.title);
-        open(c.window.x, c.window.y);
+        open(c.window, c.designSize);
         const sf::Event moved = canvas->inDesignPixels(mouseMoved(c.screen.x, c.screen.y));
         EXPECT_EQ(sf::Vector2i(moved.mouseMove.x, moved.mouseMove.y), c.design);
         const sf::Event pressed = canvas->inDesignPixels(leftPressed(c.screen.x, c.screen.y));
@@ -167,7 +173,7 @@ TEST_F(ScaledWindow, MousePositionsArriveInDesignPixels)
 
 TEST_F(ScaledWindow, KeysPassUnchanged)
 {
-    open(810, 1440);
+    open(SmallDesign * 2u, SmallDesign);
     const sf::Event key = testing_support::keyPressed(sf::Keyboard::Escape);
     const sf::Event passed = canvas->inDesignPixels(key);
     EXPECT_EQ(passed.type, sf::Event::KeyPressed);
@@ -176,22 +182,23 @@ TEST_F(ScaledWindow, KeysPassUnchanged)
 
 TEST_F(ScaledWindow, AtTwiceTheSizeEveryDesignPixelIsATwoByTwoBlockOfItsColour)
 {
-    open(810, 1440);
+    const sf::Vector2u size = SmallDesign * 2u;
+    open(size, SmallDesign);
     // Edges off the pixel grid, where a scaled drawing would smear: one design pixel each.
     sf::RectangleShape bar(sf::Vector2f(3.5f, 7.25f));
     bar.setPosition(10.5f, 20.25f);
     bar.setFillColor(sf::Color(200, 40, 90));
     sf::RenderTarget& target = canvas->target();
-    ASSERT_EQ(target.getSize(), Design);
+    ASSERT_EQ(target.getSize(), SmallDesign);
     target.clear(sf::Color::Black);
     target.draw(bar);
     canvas->layOverWindow();
     const sf::Image design = dynamic_cast<sf::RenderTexture&>(target).getTexture().copyToImage();
     const sf::Image shot = testing_support::capture(window);
-    ASSERT_EQ(shot.getSize(), sf::Vector2u(810, 1440));
+    ASSERT_EQ(shot.getSize(), size);
     int inked = 0;
-    for (unsigned y = 0; y < 1440; ++y)
-        for (unsigned x = 0; x < 810; ++x)
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
         {
             const sf::Color wanted = design.getPixel(x / 2, y / 2);
             ASSERT_EQ(shot.getPixel(x, y), wanted) << "screen pixel " << x << "," << y;
