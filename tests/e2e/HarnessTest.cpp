@@ -53,13 +53,14 @@ void expectEnded(int pid)
         ::kill(pid, SIGKILL);
 }
 
-// This program again, as the child sees it, running only the test that starts it.
-Process::Options copyOfThisTest()
+// This program again, as the child sees it, running only the test that starts it. Its temporary
+// files go into `temporary`, which outlives it: killed, it removes none of them itself.
+Process::Options copyOfThisTest(const TemporaryFolder& temporary)
 {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     Process::Options options;
     options.argv = {"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
-    options.environment = {{StartAndWait, "1"}};
+    options.environment = {{StartAndWait, "1"}, {"TMPDIR", temporary.path()}};
     return options;
 }
 
@@ -129,7 +130,8 @@ TEST(Harness, ProcessesEndWithATestProgramThatIsKilled)
         pause();
         return;
     }
-    Process copy(copyOfThisTest());
+    const TemporaryFolder temporary;
+    Process copy(copyOfThisTest(temporary));
     const auto line = copy.waitForLineContaining("pids ", 60s);
     ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
     std::istringstream words(copy.stdoutLines()[*line].substr(5));
@@ -161,7 +163,8 @@ TEST(Harness, DisplaysOfATestProgramThatIsKilledAreFreeAgain)
         pause();
         return;
     }
-    Process copy(copyOfThisTest());
+    const TemporaryFolder temporary;
+    Process copy(copyOfThisTest(temporary));
     const auto line = copy.waitForLineContaining("displays ", 60s);
     ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
     std::istringstream words(copy.stdoutLines()[*line].substr(9));
