@@ -206,7 +206,7 @@ report_failure() {
 # Stops with one message: what keeps this machine from the systems, and where the README says
 # how to give it.
 cannot() {
-  fail "this machine cannot run the fresh Debian systems as $(id -un): $*. $set_up_help says how to enable it"
+  fail "this machine cannot run the fresh Debian systems as $(id -un): $*. How to enable them: $set_up_help"
 }
 
 has_subordinate_ids() {
