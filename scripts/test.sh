@@ -43,8 +43,8 @@ held_by_a_live_process() {
 }
 tmp_before=$(tmp_listing)
 run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/fuelrun-test.XXXXXX")
-# Open to the user that the user test makes, whose folder is made here.
-chmod 0755 "$run_tmp"
+# Like /tmp, open to the user that the user test makes, whose folder is made here.
+chmod 1777 "$run_tmp"
 trap 'rm -rf "$run_tmp"' EXIT
 export TMPDIR=$run_tmp
 # Fails the run if anything it made is left.

@@ -35,7 +35,7 @@ log=$(mktemp)
 user_command=()
 user_login() {
   local line
-  line="cd $(printf '%q' "$PWD") && exec $(printf '%q ' "$@")"
+  line="export $marker=$(printf '%q' "$folder") && cd $(printf '%q' "$PWD") && exec $(printf '%q ' "$@")"
   if $made_user; then
     user_command=(/usr/sbin/runuser -l "$user" -c "$line")
   else
@@ -47,35 +47,67 @@ as_user() {
   "${user_command[@]}"
 }
 
-# What still works in the folder: processes whose root or working directory lies in it (a
-# system's commands, a desktop's programs), whichever their namespaces.
-processes_in_folder() {
-  local process link target
+# Every command started as the user carries this in its environment, and so does whatever it
+# starts that keeps its environment.
+readonly marker=FUELRUN_USER_TEST_FOLDER
+# What the user's commands left running, whichever their namespaces: processes with the marker,
+# processes whose root or working directory lies in the folder (as long as its mounts stand), and
+# processes of the user's subordinate ids (a fresh system's users). Made by this test, the user
+# runs nothing else: all of its processes.
+processes_left() {
+  local process target uid first=0 last=-1 key value
+  local user_id
+  user_id=$(id -u "$user")
+  IFS=: read -r _ first count < <(grep -m 1 "^$user:" /etc/subuid) && last=$((first + count - 1))
   for process in /proc/[0-9]*; do
-    for link in root cwd; do
-      target=$(readlink "$process/$link" 2>/dev/null) || continue
-      case "$target/" in
-        "$folder"/*) echo "${process#/proc/} $(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)"; break ;;
-      esac
-    done
+    uid=""
+    while read -r key value _; do
+      if [ "$key" = Uid: ]; then uid=$value; break; fi
+    done 2>/dev/null <"$process/status" || continue
+    [ -n "$uid" ] || continue
+    { [ "$uid" -eq "$user_id" ] || { [ "$uid" -ge "$first" ] && [ "$uid" -le "$last" ]; }; } || continue
+    if $made_user || { [ "$uid" -ne "$user_id" ]; } ||
+      { tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "$marker=$folder"; } ||
+      { target=$(readlink "$process/cwd" 2>/dev/null) && [ "${target#"$folder"/}" != "$target" ]; } ||
+      { target=$(readlink "$process/root" 2>/dev/null) && [ "${target#"$folder"/}" != "$target" ]; }; then
+      echo "${process#/proc/} $(tr '\0' ' ' 2>/dev/null <"$process/cmdline")"
+    fi
   done
 }
 # Mounts under the folder, in the machine's mount namespace and in every one a process holds.
 mounts_in_folder() {
-  cat /proc/1/mountinfo /proc/self/mountinfo /proc/[0-9]*/mountinfo 2>/dev/null |
+  # Processes end while this reads: those are passed over.
+  { cat /proc/1/mountinfo /proc/self/mountinfo /proc/[0-9]*/mountinfo 2>/dev/null || true; } |
     awk -v folder="$folder" '{ gsub(/\\040/, " ", $5) } index($5 "/", folder "/") == 1 { print $5 }' | sort -u
+}
+
+# Kills the desktop's first process (runuser's child, or the login shell that became it), whose
+# PID namespace ends with it.
+end_desktop() {
+  local first=$desktop
+  if $made_user; then first=$(pgrep -P "$desktop" || true); fi
+  kill -KILL "${first:-$desktop}" 2>/dev/null || true
 }
 
 finish() {
   local status=$?
   cd /
-  if [ -n "$desktop" ]; then kill -KILL "$desktop" 2>/dev/null || true; fi
+  if [ -n "$desktop" ]; then end_desktop; fi
   if [ -d "$folder/fuel run/build-fresh" ]; then (cd "$folder/fuel run" && as_user scripts/lib/fresh-debian.sh clean build-fresh) || true; fi
   rm -rf "$folder" "$log"
-  if $made_user; then /usr/sbin/userdel -r "$user" 2>/dev/null || true; fi
+  if $made_user; then
+    # userdel refuses a user whose processes still run: the desktop's, killed a moment ago, or
+    # whatever a failure left. The user is this test's own, and runs nothing else.
+    for _ in $(seq 100); do
+      pkill -KILL -u "$user" || break
+      sleep 0.1
+    done
+    /usr/sbin/userdel -r "$user" 2>/dev/null || true
+  fi
   exit "$status"
 }
 trap finish EXIT
+trap "exit 143" TERM INT
 if [ "$(id -u)" -eq 0 ]; then
   user=fuelrun-test-$$
   /usr/sbin/useradd -m -s /bin/bash "$user"
@@ -114,6 +146,10 @@ as_user scripts/lib/fresh-debian.sh run "build-fresh/a system" hello | grep -qx 
   fail "hello, installed with apt in the system, did not greet"
 [ -n "$(find "build-fresh/a system" ! -user "$user" -print -quit)" ] ||
   fail "the system's files are all the user's: its own users' ids are not the subordinate ones"
+# The system's mounts end with its commands, in whichever namespace they were made: were one left,
+# removing the system would detach it unseen.
+mounts=$(mounts_in_folder)
+[ -z "$mounts" ] || fail "mounts left by the system's commands: $mounts"
 as_user scripts/lib/fresh-debian.sh clean "build-fresh/a system"
 [ ! -e "build-fresh/a system" ] || fail "clean left the system"
 
@@ -135,9 +171,7 @@ if [ "$(id -u)" -eq 0 ] &&
   setpriv --reuid=65534 --regid=65534 --clear-groups env XAUTHORITY=/dev/null xdpyinfo -display "$display" >/dev/null 2>&1; then
   fail "the user nobody connected to $display"
 fi
-# The desktop's first process: runuser's child, or the login shell that became it.
-if $made_user; then desktop=$(pgrep -P "$desktop"); fi
-kill -KILL "$desktop"
+end_desktop
 # The desktop's PID namespace ends with it: reading its output to the end waits for every
 # process that holds it.
 cat <&3 >/dev/null
@@ -152,11 +186,9 @@ cd /
 mounts=$(mounts_in_folder)
 [ -z "$mounts" ] || fail "mounts left: $mounts"
 # A namespace's first process, killed with it, is reaped by the machine's init a moment later.
-for _ in $(seq 300); do
-  [ -n "$(processes_in_folder)" ] || break
-  sleep 0.1
-done
-processes=$(processes_in_folder)
+deadline=$((SECONDS + 30))
+while [ -n "$(processes_left)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+processes=$(processes_left)
 [ -z "$processes" ] || fail "processes left: $processes"
 as_user rm -rf "$folder" || fail "rm -rf of the folder failed for its user"
 [ ! -e "$folder" ] || fail "rm -rf left $folder"
