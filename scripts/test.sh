@@ -30,15 +30,19 @@ took() { echo "== $1 took $((SECONDS - $2)) s"; }
 tmp_listing() {
   find /tmp /tmp/.X11-unix -mindepth 1 -maxdepth 1 -user "$(id -u)" 2>/dev/null | sort
 }
-# A path of /tmp that a process still running holds as its own: an X server's socket or lock
-# file (another run's server, which ends with that run).
+# A path of /tmp that a process still running holds as its own, which is not this run's leftover
+# but another program's, and goes with it: an X server's socket or lock file, a file open.
 held_by_a_live_process() {
-  local path=$1 number pid
+  local path=$1 number
   case "$path" in
-    /tmp/.X11-unix/X*) number=${path#/tmp/.X11-unix/X}
+    # A server listens on its display's socket (the pid in a lock file may be another PID
+    # namespace's).
+    /tmp/.X11-unix/X* | /tmp/.X*-lock)
+      number=${path#/tmp/.X11-unix/X}
+      number=${number#/tmp/.X}
+      number=${number%-lock}
       grep -q "/tmp/.X11-unix/X$number\$" /proc/net/unix ;;
-    /tmp/.X*-lock) pid=$(tr -d ' ' <"$path" 2>/dev/null) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null ;;
-    *) return 1 ;;
+    *) [ -n "$(find /proc/[0-9]*/fd -mindepth 1 -maxdepth 1 \( -lname "$path" -o -lname "$path/*" \) -print -quit 2>/dev/null)" ] ;;
   esac
 }
 tmp_before=$(tmp_listing)
@@ -47,14 +51,27 @@ run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/fuelrun-test.XXXXXX")
 chmod 1777 "$run_tmp"
 trap 'rm -rf "$run_tmp"' EXIT
 export TMPDIR=$run_tmp
+# What is new in /tmp since the start and no running program holds.
+new_in_tmp() {
+  local path
+  while IFS= read -r path; do
+    if [ -n "$path" ] && [ -e "$path" ] && [ "$path" != "$run_tmp" ] && ! held_by_a_live_process "$path"; then
+      echo "$path"
+    fi
+  done < <(comm -13 <(echo "$tmp_before") <(tmp_listing))
+}
 # Fails the run if anything it made is left.
 check_nothing_left() {
-  local left="" path
+  local left
   left=$(find "$run_tmp" -mindepth 1 -maxdepth 1 2>/dev/null)
-  while IFS= read -r path; do
-    [ -n "$path" ] && [ -e "$path" ] && [ "$path" != "$run_tmp" ] && ! held_by_a_live_process "$path" && left+=$'\n'"$path"
-  done < <(comm -13 <(echo "$tmp_before") <(tmp_listing))
-  [ -z "$left" ] || { echo "== FAILED: the run left these temporary files:$left"; return 1; }
+  if [ -n "$(new_in_tmp)" ]; then
+    # Other programs of this user beside the run (a compiler's files, say) come and go in /tmp
+    # in a moment; what the run left stays.
+    sleep 5
+    left+=$'\n'$(new_in_tmp)
+  fi
+  left=$(echo "$left" | sed '/^$/d')
+  [ -z "$left" ] || { printf '== FAILED: the run left these temporary files:\n%s\n' "$left"; return 1; }
   rmdir "$run_tmp"
 }
 # ----

@@ -156,15 +156,18 @@ inside_own_mounts() {
   rm -rf "$HOME" "$XDG_RUNTIME_DIR" "$state/env" "$state/xauthority" "$state/xwayland"
   # Its Xwayland's lock file and socket file go to that /tmp, away from the machine's other X
   # servers and the lock files they leave, which sway, not being root, could neither check nor
-  # clear. Clients reach the server through its abstract socket, which is the machine's (its
-  # network namespace): the display number stays unique. When STATE itself is under /tmp, which
-  # a new one would hide (a fresh system's own /tmp), only the socket folder is new: the one
-  # there is the machine's, bound in, and belongs to a root that a user's namespace does not
-  # know, which wlroots' Xwayland refuses.
+  # clear, and which the desktop, killed, would leave there in turn. Clients reach the server
+  # through its abstract socket, which is the machine's (its network namespace): the display
+  # number stays unique. When STATE itself is under /tmp (a fresh system's own /tmp, a test's
+  # temporary folder), it is bound into the new one at the same path.
+  local own_tmp="$state/.own-tmp"
+  mkdir -p "$own_tmp"
+  mount -t tmpfs -o mode=1777 tmpfs "$own_tmp"
   case "$state/" in
-    /tmp/*) mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix ;;
-    *) mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix ;;
+    /tmp/*) mkdir -p "$own_tmp/${state#/tmp/}" && mount --bind "$state" "$own_tmp/${state#/tmp/}" ;;
   esac
+  mount --move "$own_tmp" /tmp
+  mkdir -m 1777 /tmp/.X11-unix
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY
