@@ -166,7 +166,8 @@ inside_own_mounts() {
   case "$state/" in
     /tmp/*) mkdir -p "$own_tmp/${state#/tmp/}" && mount --bind "$state" "$own_tmp/${state#/tmp/}" ;;
   esac
-  mount --move "$own_tmp" /tmp
+  # Bound (a user's namespace may not move it), with the state under it.
+  mount --rbind "$own_tmp" /tmp
   mkdir -m 1777 /tmp/.X11-unix
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
