@@ -150,6 +150,41 @@ TEST(Harness, ProcessesEndWithATestProgramThatIsKilled)
         expectEnded(pid);
 }
 
+// Nor may it leave files where no one removes them: its game's preloads are linked from a folder
+// under the TMPDIR it was given, which the test that started it removes.
+TEST(Harness, TemporaryFilesOfATestProgramThatIsKilledAreInItsTemporaryFolder)
+{
+    if (std::getenv(StartAndWait) != nullptr)
+    {
+        Game::Options options;
+        options.preloads = {FUELRUN_NOTE_REFUSED_DISPLAY};
+        Game game(options);
+        ASSERT_TRUE(game.window());
+        std::cout << "pid " << game.process().pid() << std::endl;
+        pause();
+        return;
+    }
+    const TemporaryFolder temporary;
+    Process copy(copyOfThisTest(temporary));
+    const auto line = copy.waitForLineContaining("pid ", 60s);
+    ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
+    const std::string gamePid = copy.stdoutLines()[*line].substr(4);
+    std::ifstream environ("/proc/" + gamePid + "/environ");
+    std::string preload;
+    for (std::string entry; std::getline(environ, entry, '\0');)
+        if (entry.rfind("LD_PRELOAD=", 0) == 0)
+            preload = entry.substr(11);
+    copy.kill();
+    ASSERT_FALSE(preload.empty());
+    for (std::size_t start = 0; start < preload.size();)
+    {
+        const std::size_t end = std::min(preload.find(':', start), preload.size());
+        EXPECT_EQ(preload.compare(start, temporary.path().size() + 1, temporary.path() + "/"), 0)
+            << preload.substr(start, end - start) << " is not in " << temporary.path();
+        start = end + 1;
+    }
+}
+
 // Nor may it leave anything behind that keeps a later test from a display number: neither the
 // number it held for a server to come, nor the one its killed server ran on.
 TEST(Harness, DisplaysOfATestProgramThatIsKilledAreFreeAgain)
