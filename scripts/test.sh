@@ -22,9 +22,70 @@ cd "$(dirname "$0")/.."
 # through user namespaces (scripts/lib/fresh-debian.sh), the desktops too (desktop.sh).
 started=$SECONDS
 took() { echo "== $1 took $((SECONDS - $2)) s"; }
+
+# ---- Nothing left in /tmp: every program of the run keeps its temporary files in a folder of
+# the run's own, which must be empty at the end; what ignores TMPDIR (X servers' sockets and
+# lock files, above all) shows in /tmp's listing, which must be as it was.
+# What this user owns in /tmp and in its X socket folder, one path a line.
+tmp_listing() {
+  find /tmp /tmp/.X11-unix -mindepth 1 -maxdepth 1 -user "$(id -u)" 2>/dev/null | sort
+}
+# A path of /tmp that a process still running holds as its own, which is not this run's leftover
+# but another program's, and goes with it: an X server's socket or lock file, a file open.
+held_by_a_live_process() {
+  local path=$1 number
+  case "$path" in
+    # A server listens on its display's socket (the pid in a lock file may be another PID
+    # namespace's).
+    /tmp/.X11-unix/X* | /tmp/.X*-lock)
+      number=${path#/tmp/.X11-unix/X}
+      number=${number#/tmp/.X}
+      number=${number%-lock}
+      grep -q "/tmp/.X11-unix/X$number\$" /proc/net/unix ;;
+    *) [ -n "$(find /proc/[0-9]*/fd -mindepth 1 -maxdepth 1 \( -lname "$path" -o -lname "$path/*" \) -print -quit 2>/dev/null)" ] ;;
+  esac
+}
+tmp_before=$(tmp_listing)
+run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/fuelrun-test.XXXXXX")
+# Like /tmp, open to the user that the user test makes, whose folder is made here.
+chmod 1777 "$run_tmp"
+trap 'rm -rf "$run_tmp"' EXIT
+export TMPDIR=$run_tmp
+# What is new in /tmp since the start and no running program holds.
+new_in_tmp() {
+  local path
+  while IFS= read -r path; do
+    if [ -n "$path" ] && [ -e "$path" ] && [ "$path" != "$run_tmp" ] && ! held_by_a_live_process "$path"; then
+      echo "$path"
+    fi
+  done < <(comm -13 <(echo "$tmp_before") <(tmp_listing))
+}
+# Fails the run if anything it made is left.
+check_nothing_left() {
+  local left
+  left=$(find "$run_tmp" -mindepth 1 -maxdepth 1 2>/dev/null)
+  if [ -n "$(new_in_tmp)" ]; then
+    # Other programs of this user beside the run (a compiler's files, say) come and go in /tmp
+    # in a moment; what the run left stays.
+    sleep 5
+    left+=$'\n'$(new_in_tmp)
+  fi
+  left=$(echo "$left" | sed '/^$/d')
+  [ -z "$left" ] || { printf '== FAILED: the run left these temporary files:\n%s\n' "$left"; return 1; }
+  rmdir "$run_tmp"
+}
+# ----
+
 scripts/lib/install-deps.sh test
 took "install of what the tests need" "$started"
 jobs=$(nproc)
+
+# ---- The machine first: whether it lets whoever runs this make and enter the fresh systems
+# (user namespaces, subordinate ids, newuidmap, qemu's handlers), said at once rather than by the
+# first fresh test after the builds.
+# shellcheck disable=SC2046 # one tree a word
+scripts/lib/fresh-debian.sh check build-fresh $(scripts/lib/platforms.sh fresh-trees)
+# ----
 
 # The fresh systems for the last step: mmdebstrap mostly waits on the network, so it runs while
 # the builds below use the processors, and ends before the first tests, whose clocks its ARM
@@ -40,8 +101,13 @@ fresh_bootstrap=$!
 leave_nothing() {
   kill -- -"$fresh_bootstrap" 2>/dev/null || true
   wait "$fresh_bootstrap" 2>/dev/null || true
-  local systems=(build-fresh/*/)
-  if [ -e "${systems[0]}" ]; then scripts/lib/fresh-debian.sh clean "${systems[@]}"; fi
+  # The systems and mmdebstrap's trees (folders), and the halves of tarballs that a killed
+  # bootstrap was writing.
+  local systems=(build-fresh/*/ build-fresh/.*.??????.tar)
+  for system in "${systems[@]}"; do
+    if [ -e "$system" ]; then scripts/lib/fresh-debian.sh clean "$system"; fi
+  done
+  rm -rf "$run_tmp"
 }
 trap leave_nothing EXIT
 
@@ -90,5 +156,6 @@ desktop_status=0
 ctest --test-dir build-sfml26 -L desktop -FS linux-packages -j"$jobs" --output-on-failure || desktop_status=$?
 [ "$desktop_status" -eq 0 ] || exit "$desktop_status"
 took "desktop tests" "$step"
+check_nothing_left
 took "the whole test command" "$started"
 echo "== all tests passed"

@@ -24,11 +24,15 @@
 #           user nobody (it refuses root), who outside is whoever runs this; keys through the
 #           virtual-keyboard protocol (wtype)
 #   labwc   the same backend and keys (Raspberry Pi OS's desktop, in Debian 13)
+#
+# The X display of a wlroots compositor (sway, labwc) admits only the holders of a cookie of its
+# own, in STATE/xauthority (STATE/env names it as XAUTHORITY): no other user of the machine may
+# connect while the tests run.
 set -euo pipefail
 script=$(realpath "$0")
 readonly width=1920 height=1080
 # sway refuses to run as root.
-readonly unprivileged=nobody unprivileged_id=65534
+readonly unprivileged_id=65534 # nobody
 
 # COMMAND as the user nobody of a user namespace whose only user is that one, mapped to the user
 # running this: its files are this user's, and it may not become root again, as sway checks.
@@ -71,17 +75,36 @@ xwayland_authority() {
   done
 }
 
-# Lets the user who runs this in on DISPLAY, with the authority file of its Xwayland once it runs
-# (mutter starts it, with one, a moment after its socket; labwc only on the first connection).
+# wlroots' Xwayland with an authority file of its own: a new cookie in STATE/xauthority, for
+# any display number (wlroots picks it), given to the Xwayland that the compositor starts through
+# WLR_XWAYLAND, a wrapper that adds -auth, and to the tests through XAUTHORITY. Without it, its
+# access list would have to name a local user, and as seen from a user namespace in which the
+# compositor runs as nobody, every user of the machine is nobody.
+xwayland_with_cookie() {
+  local state=$1 cookie
+  export XAUTHORITY="$state/xauthority"
+  (umask 077 && : >"$XAUTHORITY")
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  # FamilyWild, no address, no display number: the entry matches whichever display it is.
+  echo "ffff 0000  0000  0012 $(printf MIT-MAGIC-COOKIE-1 | od -An -tx1 | tr -d ' \n') 0010 $cookie" |
+    xauth -f "$XAUTHORITY" nmerge -
+  printf '#!/bin/sh\nexec /usr/bin/Xwayland "$@" -auth %s\n' "$(printf '%q' "$XAUTHORITY")" >"$state/xwayland"
+  chmod 0755 "$state/xwayland"
+  export WLR_XWAYLAND="$state/xwayland"
+}
+
+# Lets the user who runs this in on DISPLAY: through the cookie of wlroots' Xwayland, or the
+# authority file mutter gives its own once it runs (a moment after its socket), or else its
+# access list.
 admit_tests() {
-  local name=$1 display=$2 admit
+  local name=$1 display=$2
+  case "$name" in
+    sway | labwc) return 0 ;;
+  esac
   XAUTHORITY=$(xwayland_authority)
   if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
   if [ "$name" = mutter ] && [ -z "${XAUTHORITY:-}" ]; then return 1; fi
-  admit=(env DISPLAY="$display" xhost "+si:localuser:$(id -un)")
-  # sway's user sees the tests' as itself.
-  if [ "$name" = sway ]; then admit=(as_unprivileged env DISPLAY="$display" xhost "+si:localuser:$unprivileged"); fi
-  "${admit[@]}"
+  env DISPLAY="$display" xhost "+si:localuser:$(id -un)"
 }
 
 has_window_manager() {
@@ -130,18 +153,22 @@ inside_own_mounts() {
   state=$(realpath "$state")
   export HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime"
   export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-  rm -rf "$HOME" "$XDG_RUNTIME_DIR" "$state/env"
+  rm -rf "$HOME" "$XDG_RUNTIME_DIR" "$state/env" "$state/xauthority" "$state/xwayland"
   # Its Xwayland's lock file and socket file go to that /tmp, away from the machine's other X
   # servers and the lock files they leave, which sway, not being root, could neither check nor
-  # clear. Clients reach the server through its abstract socket, which is the machine's (its
-  # network namespace): the display number stays unique. When STATE itself is under /tmp, which
-  # a new one would hide (a fresh system's own /tmp), only the socket folder is new: the one
-  # there is the machine's, bound in, and belongs to a root that a user's namespace does not
-  # know, which wlroots' Xwayland refuses.
+  # clear, and which the desktop, killed, would leave there in turn. Clients reach the server
+  # through its abstract socket, which is the machine's (its network namespace): the display
+  # number stays unique. When STATE itself is under /tmp (a fresh system's own /tmp, a test's
+  # temporary folder), it is bound into the new one at the same path.
+  local own_tmp="$state/.own-tmp"
+  mkdir -p "$own_tmp"
+  mount -t tmpfs -o mode=1777 tmpfs "$own_tmp"
   case "$state/" in
-    /tmp/*) mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix ;;
-    *) mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix ;;
+    /tmp/*) mkdir -p "$own_tmp/${state#/tmp/}" && mount --bind "$state" "$own_tmp/${state#/tmp/}" ;;
   esac
+  # Bound (a user's namespace may not move it), with the state under it.
+  mount --rbind "$own_tmp" /tmp
+  mkdir -m 1777 /tmp/.X11-unix
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY
@@ -161,11 +188,13 @@ inside_own_mounts() {
       "$state/kwin_wayland" --virtual --xwayland --width "$width" --height "$height" &
       ;;
     sway)
+      xwayland_with_cookie "$state"
       printf 'xwayland force\noutput HEADLESS-1 resolution %sx%s position 0 0\n' "$width" "$height" \
         >"$XDG_CONFIG_HOME/sway.conf"
       as_unprivileged "${wlroots[@]}" sway -c "$XDG_CONFIG_HOME/sway.conf" &
       ;;
     labwc)
+      xwayland_with_cookie "$state"
       "${wlroots[@]}" labwc &
       ;;
     *) fail "unknown desktop '$name' (mutter, kwin, sway or labwc)" ;;
@@ -179,8 +208,7 @@ inside_own_mounts() {
   fi
   until_ok "$compositor" own_x_display
   display=$(own_x_display)
-  # The tests' own X clients (xdotool, import) come in as the user who runs the tests, without
-  # the compositor's authority file; sway's Xwayland admits only sway's user otherwise.
+  # The tests' own X clients (xdotool, import) come in as the user who runs the tests.
   until_ok "$compositor" admit_tests "$name" "$display"
   until_ok "$compositor" has_window_manager "$display"
   if [ "$name" = mutter ]; then mutter_keyboard; fi

@@ -15,6 +15,9 @@
 #                                                      a failure names STEP and apt's own messages
 #   fresh-debian.sh clean PATH...                      removes systems (and anything else) under
 #                                                      DIR, files of the systems' own users included
+#   fresh-debian.sh check DIR [TREE...]                whether this machine lets whoever runs this
+#                                                      make and enter systems in DIR (and run
+#                                                      TREEs' programs); names what is missing
 #
 # Run as a user who is not root, it needs no root at all: mmdebstrap makes the systems in its
 # unshare mode, and a system is entered through a user namespace in which that user is root and
@@ -33,6 +36,10 @@
 # (scripts/lib/install-deps.sh test).
 set -euo pipefail
 script=$(realpath "$0")
+# Programs that Debian keeps in /usr/sbin, which a user's login PATH does not hold.
+readonly chroot=/usr/sbin/chroot update_binfmts=/usr/sbin/update-binfmts
+# Where the README says how to give a machine what the systems need.
+readonly set_up_help="the README's section \"Set-up\" (\"What the machine needs\")"
 tries=3
 # How long a bootstrap's package lists serve its copies without an update.
 lists_fresh_minutes=180
@@ -85,11 +92,15 @@ release_sources() {
 
 # A user namespace in which this user is root and its subordinate ids the others, the same ones
 # each time: the system's files keep their owners from one command to the next. Root needs none.
+readonly user_mapping=(--map-auto --map-root-user)
+# The namespaces a command in a system runs in (with a user namespace, as a user).
+readonly system_namespaces=(--mount --propagation private --pid --kill-child --mount-proc)
+
 as_system_root() {
   if is_root; then
     "$@"
   else
-    unshare --map-auto --map-root-user -- "$@"
+    unshare "${user_mapping[@]}" -- "$@"
   fi
 }
 
@@ -102,9 +113,8 @@ enter() {
   [ -x "$root/usr/bin/env" ] || fail "no system at $root"
   if [ "$mode" = inside-run-offline ]; then network=(--net); fi
   local user=()
-  is_root || user=(--map-auto --map-root-user)
-  exec unshare "${user[@]}" "${network[@]}" --mount --propagation private --pid --kill-child --mount-proc -- \
-    "$script" "$mode" "$root" "$@"
+  is_root || user=("${user_mapping[@]}")
+  exec unshare "${user[@]}" "${network[@]}" "${system_namespaces[@]}" -- "$script" "$mode" "$root" "$@"
 }
 
 # Inside the namespaces.
@@ -137,7 +147,7 @@ in_chroot() {
   local environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     DEBIAN_FRONTEND=noninteractive)
   if [ -n "${DISPLAY:-}" ]; then environment+=("DISPLAY=$DISPLAY"); fi
-  chroot "$root" /usr/bin/env -i "${environment[@]}" "$@"
+  "$chroot" "$root" /usr/bin/env -i "${environment[@]}" "$@"
 }
 
 inside_run() {
@@ -191,6 +201,55 @@ report_failure() {
   echo "$errors" | sed 's/^/  /' >&2
 }
 
+# ---------------------------------------------------------------- what the machine allows
+
+# Stops with one message: what keeps this machine from the systems, and where the README says
+# how to give it.
+cannot() {
+  fail "this machine cannot run the fresh Debian systems as $(id -un): $*. How to enable them: $set_up_help"
+}
+
+has_subordinate_ids() {
+  awk -F: -v name="$(id -un)" -v id="$(id -u)" '($1 == name || $1 == id) && $3 > 0 { found = 1 } END { exit !found }' "$1"
+}
+
+# Tries what the systems need before anything long starts: the very entry that `run` makes, and
+# a file given one of the subordinate ids in DIR, as unpacking a system does; then the emulators
+# of TREEs of another architecture. A failure is explained by what is missing.
+check() {
+  [ $# -ge 1 ] || fail "usage: check DIR [TREE...]"
+  local dir=$1 tree errors
+  shift
+  mkdir -p "$dir"
+  if is_root; then
+    errors=$(unshare "${system_namespaces[@]}" true 2>&1) || cannot "root may not make mount and PID namespaces here: $errors"
+  else
+    errors=$(unshare "${user_mapping[@]}" "${system_namespaces[@]}" true 2>&1) || explain_entry_failure "$errors"
+    local probe
+    probe=$(mktemp -d "$dir/.check.XXXXXX")
+    errors=$(unshare "${user_mapping[@]}" -- /bin/sh -c 'touch "$1/file" && chown 1:1 "$1/file" && rm -r "$1"' check "$probe" 2>&1) || {
+      rm -rf "$probe"
+      cannot "no file in $dir may belong to a subordinate id (chown in the user namespace: $errors)"
+    }
+  fi
+  for tree in "$@"; do
+    [ -z "$(tree_arch "$tree")" ] || is_root || enable_emulation "$(tree_arch "$tree")"
+  done
+}
+
+explain_entry_failure() {
+  local errors=$1 map program
+  unshare --user true 2>/dev/null ||
+    cannot "user namespaces are off (the sysctls kernel.unprivileged_userns_clone and user.max_user_namespaces)"
+  for map in /etc/subuid /etc/subgid; do
+    has_subordinate_ids "$map" || cannot "$(id -un) has no subordinate ids in $map"
+  done
+  for program in newuidmap newgidmap; do
+    [ -x "/usr/bin/$program" ] || cannot "no /usr/bin/$program (Debian's package uidmap)"
+  done
+  cannot "unshare ${user_mapping[*]} ${system_namespaces[*]} true failed: $errors"
+}
+
 # ---------------------------------------------------------------- bootstrap and copies
 
 tree_release() { echo "${1%%-*}"; }
@@ -206,7 +265,7 @@ enable_emulation() {
   local entry=/proc/sys/fs/binfmt_misc/qemu-$cpu rule=/usr/lib/binfmt.d/qemu-$cpu.conf
   grep -qx enabled "$entry" 2>/dev/null && return 0
   is_root ||
-    fail "this machine runs no $arch programs: qemu's binfmt handler for them is off; install qemu-user-static as root (apt-get install qemu-user-static binfmt-support), or run update-binfmts --enable qemu-$cpu"
+    fail "this machine runs no $arch programs: qemu's binfmt handler for them is off; install qemu-user-static as root (apt-get install qemu-user-static binfmt-support), or run $update_binfmts --enable qemu-$cpu"
   [ -e "/usr/libexec/qemu-binfmt/$cpu-binfmt-P" ] || fail "no emulator for $arch: install qemu-user-static binfmt-support"
   if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
     echo "fresh-debian: mounting the kernel's binfmt_misc at /proc/sys/fs/binfmt_misc, for qemu's handler" >&2
@@ -216,8 +275,8 @@ enable_emulation() {
   echo "fresh-debian: turning on this machine's qemu binfmt handler for $arch programs (echo 0 >$entry turns it off)" >&2
   if [ -e "$entry" ]; then
     echo 1 >"$entry" || fail "cannot enable qemu's binfmt handler for $arch"
-  elif update-binfmts --display "qemu-$cpu" >/dev/null 2>&1; then
-    update-binfmts --enable "qemu-$cpu" || fail "cannot enable qemu's binfmt handler for $arch"
+  elif "$update_binfmts" --display "qemu-$cpu" >/dev/null 2>&1; then
+    "$update_binfmts" --enable "qemu-$cpu" || fail "cannot enable qemu's binfmt handler for $arch"
   elif [ -e "$rule" ]; then
     # Debian 13 has qemu's handlers as systemd-binfmt rules, which binfmt-support does not know:
     # the rule is the line the kernel takes.
@@ -260,16 +319,24 @@ bootstrap_tree() {
   local mode=unshare
   is_root && mode=root
   local started=$SECONDS part
-  # A tarball appears whole or not at all: a bootstrap killed half-way leaves none.
+  # A tarball appears whole or not at all: a bootstrap killed half-way leaves none, or a half
+  # that the next bootstrap of the tree removes.
+  rm -f "$dir/.$name".??????.tar
   part=$(mktemp --suffix=.tar "$dir/.$name.XXXXXX")
+  # mmdebstrap's own tree, whose files a user's subordinate ids own, in this folder, where
+  # `clean` finds what a killed bootstrap left (the next bootstrap of the tree, or the caller's).
+  local temporary="$dir/$name.tmp"
+  clean "$temporary"
+  mkdir -m 0755 "$temporary"
   local status=0
   # --skip=cleanup/apt/lists: the package lists stay, as an installed system has them.
   # --skip=output/dev: no device files, which a user cannot make; /dev is the machine's.
   # Acquire::Retries: apt fetches a file again when the network fails.
-  mmdebstrap --mode="$mode" --variant=minbase "${options[@]}" --skip=cleanup/apt/lists --skip=output/dev \
+  TMPDIR=$temporary mmdebstrap --mode="$mode" --variant=minbase "${options[@]}" --skip=cleanup/apt/lists --skip=output/dev \
     --skip=chroot/policy-rc.d \
     --aptopt='Acquire::Retries "3"' "${hooks[@]}" --format=tar "$release" "$part" "${mirrors[@]}" \
     >"$dir/$name.mmdebstrap.log" 2>&1 || status=$?
+  clean "$temporary"
   if [ "$status" -ne 0 ]; then
     rm -f "$part"
     report_failure "mmdebstrap $name" "$status" 1 "$dir/$name.mmdebstrap.log"
@@ -356,5 +423,6 @@ case "${1:-}" in
   inside-run-offline) shift; inside_run_offline "$@" ;;
   inside-retry) shift; inside_retry "$@" ;;
   clean) shift; [ $# -ge 1 ] || fail "usage: clean PATH..."; clean "$@" ;;
+  check) shift; check "$@" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -8,4 +8,9 @@
 set -euo pipefail
 tags_file=$(dirname "$0")/../../packaging/deb/lintian-suppressed-tags
 suppressed=$(grep -v '^#' "$tags_file" | grep -Fx -f <(lintian-explain-tags --list-tags) | paste -sd, - || true)
-exec lintian --fail-on error,warning ${suppressed:+--suppress-tags "$suppressed"} "$@"
+# lintian leaves its temporary files (mldbm-elf-*) behind: in a folder removed after it.
+temporary=$(mktemp -d)
+trap 'rm -rf "$temporary"' EXIT
+status=0
+TMPDIR=$temporary lintian --fail-on error,warning ${suppressed:+--suppress-tags "$suppressed"} "$@" || status=$?
+exit "$status"

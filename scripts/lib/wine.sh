@@ -31,7 +31,8 @@ make_prefix() {
   local prefix=${FUELRUN_WINEPREFIX:-$root/build-windows/wine-prefix}${dpi:+-${dpi}dpi}
   mkdir -p "$(dirname "$prefix")"
   (
-    export WINEPREFIX=$prefix
+    export WINEPREFIX=$prefix TMPDIR=$prefix.tmp
+    mkdir -p "$TMPDIR"
     exec 9>"$prefix.lock"
     flock 9
     if [ ! -e "$prefix/.fuelrun-ready" ]; then
@@ -60,6 +61,10 @@ case "${1:-}" in
 esac
 WINEPREFIX=${WINEPREFIX:-$(make_prefix)}
 export WINEPREFIX
+# Wine's own temporary files (wine-*) beside its prefix, where the build folder keeps them,
+# not in the machine's /tmp.
+export TMPDIR=$WINEPREFIX.tmp
+mkdir -p "$TMPDIR"
 case "${1:-}" in
   --stop)
     "$wineserver" -k 2>/dev/null || true

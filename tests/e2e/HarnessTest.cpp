@@ -53,13 +53,14 @@ void expectEnded(int pid)
         ::kill(pid, SIGKILL);
 }
 
-// This program again, as the child sees it, running only the test that starts it.
-Process::Options copyOfThisTest()
+// This program again, as the child sees it, running only the test that starts it. Its temporary
+// files go into `temporary`, which outlives it: killed, it removes none of them itself.
+Process::Options copyOfThisTest(const TemporaryFolder& temporary)
 {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     Process::Options options;
     options.argv = {"/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
-    options.environment = {{StartAndWait, "1"}};
+    options.environment = {{StartAndWait, "1"}, {"TMPDIR", temporary.path()}};
     return options;
 }
 
@@ -129,7 +130,8 @@ TEST(Harness, ProcessesEndWithATestProgramThatIsKilled)
         pause();
         return;
     }
-    Process copy(copyOfThisTest());
+    const TemporaryFolder temporary;
+    Process copy(copyOfThisTest(temporary));
     const auto line = copy.waitForLineContaining("pids ", 60s);
     ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
     std::istringstream words(copy.stdoutLines()[*line].substr(5));
@@ -148,6 +150,41 @@ TEST(Harness, ProcessesEndWithATestProgramThatIsKilled)
         expectEnded(pid);
 }
 
+// Nor may it leave files where no one removes them: its game's preloads are linked from a folder
+// under the TMPDIR it was given, which the test that started it removes.
+TEST(Harness, TemporaryFilesOfATestProgramThatIsKilledAreInItsTemporaryFolder)
+{
+    if (std::getenv(StartAndWait) != nullptr)
+    {
+        Game::Options options;
+        options.preloads = {FUELRUN_NOTE_REFUSED_DISPLAY};
+        Game game(options);
+        ASSERT_TRUE(game.window());
+        std::cout << "pid " << game.process().pid() << std::endl;
+        pause();
+        return;
+    }
+    const TemporaryFolder temporary;
+    Process copy(copyOfThisTest(temporary));
+    const auto line = copy.waitForLineContaining("pid ", 60s);
+    ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
+    const std::string gamePid = copy.stdoutLines()[*line].substr(4);
+    std::ifstream environ("/proc/" + gamePid + "/environ");
+    std::string preload;
+    for (std::string entry; std::getline(environ, entry, '\0');)
+        if (entry.rfind("LD_PRELOAD=", 0) == 0)
+            preload = entry.substr(11);
+    copy.kill();
+    ASSERT_FALSE(preload.empty());
+    for (std::size_t start = 0; start < preload.size();)
+    {
+        const std::size_t end = std::min(preload.find(':', start), preload.size());
+        EXPECT_EQ(preload.compare(start, temporary.path().size() + 1, temporary.path() + "/"), 0)
+            << preload.substr(start, end - start) << " is not in " << temporary.path();
+        start = end + 1;
+    }
+}
+
 // Nor may it leave anything behind that keeps a later test from a display number: neither the
 // number it held for a server to come, nor the one its killed server ran on.
 TEST(Harness, DisplaysOfATestProgramThatIsKilledAreFreeAgain)
@@ -161,7 +198,8 @@ TEST(Harness, DisplaysOfATestProgramThatIsKilledAreFreeAgain)
         pause();
         return;
     }
-    Process copy(copyOfThisTest());
+    const TemporaryFolder temporary;
+    Process copy(copyOfThisTest(temporary));
     const auto line = copy.waitForLineContaining("displays ", 60s);
     ASSERT_TRUE(line) << ::testing::PrintToString(copy.stderrLines());
     std::istringstream words(copy.stdoutLines()[*line].substr(9));

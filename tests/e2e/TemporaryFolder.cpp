@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -9,10 +10,22 @@
 namespace e2e
 {
 
+namespace
+{
+// TMPDIR, where the test command gathers what its programs leave, unless its path holds a space
+// or a colon; /tmp then. mkdtemp's letters are letters and digits.
+std::string parentFolder()
+{
+    const char* chosen = std::getenv("TMPDIR");
+    const std::string folder = chosen != nullptr ? chosen : "";
+    const bool usable = folder.size() > 1 && folder.front() == '/' && folder.find_first_of(" :") == std::string::npos;
+    return usable ? folder : "/tmp";
+}
+} // namespace
+
 TemporaryFolder::TemporaryFolder()
 {
-    // Not TMPDIR, which may be anywhere; mkdtemp's letters are letters and digits.
-    std::string pattern = "/tmp/fuelrun-e2e-XXXXXX";
+    std::string pattern = parentFolder() + "/fuelrun-e2e-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     folder = pattern;

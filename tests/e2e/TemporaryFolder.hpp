@@ -5,7 +5,7 @@
 namespace e2e
 {
 
-// A folder of this test program's own under /tmp, whose path holds no space nor colon (a list
+// A folder of this test program's own under TMPDIR or /tmp, whose path holds no space nor colon (a list
 // such as LD_PRELOAD can name what it holds), removed with everything in it at the end.
 class TemporaryFolder
 {
