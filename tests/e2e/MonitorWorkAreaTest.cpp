@@ -26,14 +26,17 @@ const std::string TwoMonitors = "5760x2160x24";
 const std::vector<Command> Monitors = {{"--setmonitor", "*laptop", "3840/344x2160/194+0+0", "screen"},
                                        {"--setmonitor", "beside", "1920/508x1080/286+3840+0", "none"}};
 const std::string At200Percent = "Xft.dpi: 192";
+const std::string At300Percent = "Xft.dpi: 288";
 
 struct Arrangement
 {
     const char* name;
+    std::string resources;     // the desktop's scale
     Command panel;             // dock-panel's arguments; none: no panel
     std::string workArea;      // the screen's work area once the window manager has the panel
     std::vector<Command> root; // xprop's settings of the root window's properties
     int x, y;                  // where the window's top-left corner belongs
+    unsigned width = 810, height = 1440;
 };
 
 void PrintTo(const Arrangement& c, std::ostream* out)
@@ -70,7 +73,7 @@ TEST_P(MonitorWorkArea, TheWindowAtTheDesktopsScaleCentredClearOfThePanels)
     std::unique_ptr<Process> panel; // outlives the game, as a desktop's panel does
     Game::Options options;
     options.screen = TwoMonitors;
-    options.resources = At200Percent;
+    options.resources = c.resources;
     options.windowManager = !c.panel.empty();
     options.prepareDisplay = [&](const std::string& display) {
         for (Command command : Monitors)
@@ -101,8 +104,8 @@ TEST_P(MonitorWorkArea, TheWindowAtTheDesktopsScaleCentredClearOfThePanels)
     ASSERT_TRUE(game.waitForSceneChange(SplashScreen.scene, 30s)) << ::testing::PrintToString(game.process().stderrLines());
     const auto window = game.window();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->width, 810u);
-    EXPECT_EQ(window->height, 1440u);
+    EXPECT_EQ(window->width, c.width);
+    EXPECT_EQ(window->height, c.height);
     EXPECT_EQ(window->x, c.x);
     EXPECT_EQ(window->y, c.y);
     game.requestClose();
@@ -114,13 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // openbox's work area is 5760 x 1080 then: too short for the window at 200%, on the
         // laptop too, where nothing is in the way.
-        Arrangement{"PanelOnTheOtherMonitor", {"bottom", "3840", "1040", "1920", "40"}, "0, 0, 5760, 1080", {},
+        Arrangement{"PanelOnTheOtherMonitor", At200Percent, {"bottom", "3840", "1040", "1920", "40"}, "0, 0, 5760, 1080", {},
                     (3840 - 810) / 2, (2160 - 1440) / 2},
-        Arrangement{"PanelOnTheLaptop", {"bottom", "0", "2120", "3840", "40"}, "0, 0, 5760, 2120", {},
-                    (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
+        Arrangement{"PanelOnTheLaptop", At200Percent, {"bottom", "0", "2120", "3840", "40"}, "0, 0, 5760, 2120",
+                    {}, (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
+        // At 300% the window would fill the laptop's screen, over the panel: 200% fits above it.
+        Arrangement{"PanelOnTheLaptopAt300Percent", At300Percent, {"bottom", "0", "2120", "3840", "40"},
+                    "0, 0, 5760, 2120", {}, (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
+        // A panel that claims its edge the older way, along the whole of it.
+        Arrangement{"OlderPanelOnTheLaptopAt300Percent", At300Percent, {"bottom", "0", "2120", "3840", "40", "whole"},
+                    "0, 0, 5760, 2120", {}, (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
         // As mutter publishes them, without a window manager here: the screen's work area cut by
         // a panel on the other monitor, and each monitor's own, the laptop's below a top bar.
         Arrangement{"EachMonitorsOwnWorkArea",
+                    At200Percent,
                     {},
                     {},
                     {{"-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0, 0, 5760, 1080"},

@@ -1,10 +1,11 @@
 /* A desktop's panel, as a taskbar or a dock puts one up: a dock window (_NET_WM_WINDOW_TYPE_DOCK)
  * that claims the strip of the screen's edge it stands on (_NET_WM_STRUT_PARTIAL), so that a
  * window manager keeps windows clear of it.
- *   dock-panel EDGE X Y WIDTH HEIGHT
+ *   dock-panel EDGE X Y WIDTH HEIGHT [whole]
  * EDGE is left, right, top or bottom: the panel's rectangle is X,Y WIDTH x HEIGHT in screen
  * pixels, and it claims from that edge of the whole screen to its own inner side, along its own
- * length. Prints "ready" once the server has it, then keeps it until killed.
+ * length; with "whole", as older panels do (_NET_WM_STRUT), along the whole edge. Prints "ready"
+ * once the server has it, then keeps it until killed.
  * DISPLAY from the environment. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
@@ -47,10 +48,11 @@ static void claim(long strut[12], int edge, int x, int y, int width, int height,
 
 int main(int argc, char** argv)
 {
-    const int edge = argc == 6 ? edgeNamed(argv[1]) : -1;
+    const int wholeEdge = argc == 7 && strcmp(argv[6], "whole") == 0;
+    const int edge = argc == 6 || wholeEdge ? edgeNamed(argv[1]) : -1;
     if (edge < 0)
     {
-        fprintf(stderr, "usage: dock-panel left|right|top|bottom X Y WIDTH HEIGHT\n");
+        fprintf(stderr, "usage: dock-panel left|right|top|bottom X Y WIDTH HEIGHT [whole]\n");
         return 2;
     }
     const int x = atoi(argv[2]), y = atoi(argv[3]), width = atoi(argv[4]), height = atoi(argv[5]);
@@ -69,8 +71,12 @@ int main(int argc, char** argv)
                     PropModeReplace, (unsigned char*)&dock, 1);
     long strut[12];
     claim(strut, edge, x, y, width, height, DisplayWidth(display, screen), DisplayHeight(display, screen));
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
-                    PropModeReplace, (unsigned char*)strut, 12);
+    if (wholeEdge)
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                        PropModeReplace, (unsigned char*)strut, 4);
+    else
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, (unsigned char*)strut, 12);
     XMapWindow(display, window);
     XSync(display, False);
     printf("ready\n");

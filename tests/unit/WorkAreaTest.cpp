@@ -3,17 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
-
-namespace sf
-{
-// Rectangles as a failure shows them.
-static void PrintTo(const IntRect& rectangle, std::ostream* out)
-{
-    *out << rectangle.width << " x " << rectangle.height << " at " << rectangle.left << "," << rectangle.top;
-}
-} // namespace sf
 
 namespace
 {
@@ -67,6 +59,16 @@ const sf::Vector2i Stacked(1920, 2160);
 // Two 1920 x 1080 monitors side by side: a screen of 3840 x 1080.
 const sf::IntRect Left(0, 0, 1920, 1080), Right(1920, 0, 1920, 1080);
 const sf::Vector2i Pair(3840, 1080);
+
+// Rectangles as a failure shows them: gtest shows their bytes.
+std::string described(const std::optional<sf::IntRect>& area)
+{
+    if (!area)
+        return "none";
+    std::ostringstream text;
+    text << area->width << " x " << area->height << " at " << area->left << "," << area->top;
+    return text.str();
+}
 
 DesktopAreas desktop(const sf::Vector2i& screen, std::size_t monitors, std::optional<sf::IntRect> workArea,
                      std::vector<Strut> panels, std::vector<sf::IntRect> monitorAreas = {})
@@ -157,6 +159,7 @@ TEST(WorkArea, TheScreensWithOneMonitorTheMonitorsOwnWithSeveral)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(workAreaOn(c.monitor, c.desktop), c.expected);
+        const std::optional<sf::IntRect> area = workAreaOn(c.monitor, c.desktop);
+        EXPECT_EQ(area, c.expected) << described(area) << ", not " << described(c.expected);
     }
 }
