@@ -101,7 +101,8 @@ TEST_P(MonitorWorkArea, TheWindowAtTheDesktopsScaleCentredClearOfThePanels)
         })) << "the window manager's work area: " << shown;
     };
     Game game(options);
-    ASSERT_TRUE(game.waitForSceneChange(SplashScreen.scene, 30s)) << ::testing::PrintToString(game.process().stderrLines());
+    ASSERT_TRUE(game.waitForSceneChange(SplashScreen.scene, 30s))
+        << ::testing::PrintToString(game.process().stderrLines());
     const auto window = game.window();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->width, c.width);
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // openbox's work area is 5760 x 1080 then: too short for the window at 200%, on the
         // laptop too, where nothing is in the way.
-        Arrangement{"PanelOnTheOtherMonitor", At200Percent, {"bottom", "3840", "1040", "1920", "40"}, "0, 0, 5760, 1080", {},
-                    (3840 - 810) / 2, (2160 - 1440) / 2},
+        Arrangement{"PanelOnTheOtherMonitor", At200Percent, {"bottom", "3840", "1040", "1920", "40"},
+                    "0, 0, 5760, 1080", {}, (3840 - 810) / 2, (2160 - 1440) / 2},
         Arrangement{"PanelOnTheLaptop", At200Percent, {"bottom", "0", "2120", "3840", "40"}, "0, 0, 5760, 2120",
                     {}, (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
         // At 300% the window would fill the laptop's screen, over the panel: 200% fits above it.

@@ -10,6 +10,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -66,6 +67,17 @@ int main(int argc, char** argv)
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, (unsigned)width,
                                               (unsigned)height, 0, 0, WhitePixel(display, screen));
     XStoreName(display, window, "A panel");
+    /* Where the user put it: a window manager places a window without this hint as it likes. */
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return 2;
+    hints->flags = USPosition | USSize;
+    hints->x = x;
+    hints->y = y;
+    hints->width = width;
+    hints->height = height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
     Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, (unsigned char*)&dock, 1);
