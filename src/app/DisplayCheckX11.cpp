@@ -206,14 +206,17 @@ std::vector<Strut> panelsOf(::Display* display, const sf::Vector2i& screen)
         const std::vector<long> types = longsOf(display, client, "_NET_WM_WINDOW_TYPE", XA_ATOM, MostWindows);
         if (std::find(types.begin(), types.end(), static_cast<long>(dock)) == types.end())
             continue;
-        const std::vector<long> partial = longsOf(display, client, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12);
-        const std::vector<long> whole = longsOf(display, client, "_NET_WM_STRUT", XA_CARDINAL, 4);
         const auto at = [](const std::vector<long>& values, std::size_t i) { return static_cast<int>(values[i]); };
+        const std::vector<long> partial = longsOf(display, client, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12);
         if (partial.size() == 12)
+        {
             panels.push_back({at(partial, 0), at(partial, 1), at(partial, 2), at(partial, 3), at(partial, 4),
                               at(partial, 5), at(partial, 6), at(partial, 7), at(partial, 8), at(partial, 9),
                               at(partial, 10), at(partial, 11)});
-        else if (whole.size() == 4)
+            continue;
+        }
+        const std::vector<long> whole = longsOf(display, client, "_NET_WM_STRUT", XA_CARDINAL, 4);
+        if (whole.size() == 4)
             panels.push_back(alongWholeEdges(at(whole, 0), at(whole, 1), at(whole, 2), at(whole, 3), screen));
     }
     return panels;
