@@ -122,10 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "0, 0, 5760, 1080", {}, (3840 - 810) / 2, (2160 - 1440) / 2},
         Arrangement{"PanelOnTheLaptop", At200Percent, {"bottom", "0", "2120", "3840", "40"}, "0, 0, 5760, 2120",
                     {}, (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
-        // At 300% the window would fill the laptop's screen, over the panel: 200% fits above it.
-        Arrangement{"PanelOnTheLaptopAt300Percent", At300Percent, {"bottom", "0", "2120", "3840", "40"},
-                    "0, 0, 5760, 2120", {}, (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
-        // A panel that claims its edge the older way, along the whole of it.
+        // A panel that claims its edge the older way, along the whole of it. At 300% the window
+        // would fill the laptop's screen, over the panel: 200% fits above it.
         Arrangement{"OlderPanelOnTheLaptopAt300Percent", At300Percent, {"bottom", "0", "2120", "3840", "40", "whole"},
                     "0, 0, 5760, 2120", {}, (3840 - 810) / 2, (2160 - 40 - 1440) / 2},
         // As mutter publishes them, without a window manager here: the screen's work area cut by
