@@ -34,8 +34,8 @@ public:
     // The desktop's scale, in dots per inch (96 is 100%), where the desktop gives one.
     const std::optional<double>& desktopDpi() const { return dpi; }
 
-    // The part of the screen that windows may use, clear of the desktop's panels, in screen
-    // pixels, where the desktop says.
+    // The part of the window's monitor that windows may use, clear of the desktop's panels, in
+    // screen pixels, where the desktop says (see workAreaOn).
     const std::optional<sf::IntRect>& workArea() const { return usableArea; }
 
     // Lets the connection go; call once the game window is open.

@@ -2,6 +2,7 @@
 
 #include "app/WindowPlacement.hpp"
 #include "app/WindowScale.hpp"
+#include "app/WorkArea.hpp"
 
 // Only the declarations of GLX: libGL is loaded at run time, so that a machine without it
 // gets a reason instead of a loader error or a crash.
@@ -13,6 +14,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -124,43 +126,131 @@ std::optional<double> desktopDpiOf(::Display* display)
     return dpiFromText(std::string(value.addr, strnlen(value.addr, value.size)));
 }
 
-// A window manager names the area clear of its panels in _NET_WORKAREA, one rectangle for
-// each virtual desktop; the current desktop's counts.
-std::optional<sf::IntRect> workAreaOf(::Display* display)
+// A property of `window` of 32-bit items of `type`, at most `count` of them; empty where the
+// window has none (or no longer exists: see ErrorsPassedOver).
+std::vector<long> longsOf(::Display* display, Window window, const char* name, Atom type, long count)
 {
-    const auto cardinals = [display](const char* name, long count) {
-        std::vector<long> values;
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        const Atom property = XInternAtom(display, name, True);
-        if (property != None &&
-            XGetWindowProperty(display, DefaultRootWindow(display), property, 0, count, False, XA_CARDINAL, &type,
-                               &format, &items, &remaining, &data) == Success &&
-            type == XA_CARDINAL && format == 32)
+    std::vector<long> values;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, name, True);
+    if (property != None &&
+        XGetWindowProperty(display, window, property, 0, count, False, type, &actualType, &format, &items,
+                           &remaining, &data) == Success &&
+        actualType == type && format == 32)
+    {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+std::vector<long> rootCardinals(::Display* display, const std::string& name, long count)
+{
+    return longsOf(display, DefaultRootWindow(display), name.c_str(), XA_CARDINAL, count);
+}
+
+// Rectangles as window managers list them: x, y, width and height after one another.
+std::vector<sf::IntRect> rectanglesIn(const std::vector<long>& values)
+{
+    std::vector<sf::IntRect> rectangles;
+    for (std::size_t i = 0; i + 4 <= values.size(); i += 4)
+        if (values[i + 2] > 0 && values[i + 3] > 0)
+            rectangles.emplace_back(static_cast<int>(values[i]), static_cast<int>(values[i + 1]),
+                                    static_cast<int>(values[i + 2]), static_cast<int>(values[i + 3]));
+    return rectangles;
+}
+
+// A window of another client may go between the window manager's listing of it and the
+// reading of its properties: Xlib's own handler would end the game for that, where it only
+// ends that window's reading. Nothing else of the game's talks to the server meanwhile.
+class ErrorsPassedOver
+{
+public:
+    explicit ErrorsPassedOver(::Display* display) : display(display)
+    {
+        XSync(display, False);
+        previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
+    ~ErrorsPassedOver()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    ErrorsPassedOver(const ErrorsPassedOver&) = delete;
+    ErrorsPassedOver& operator=(const ErrorsPassedOver&) = delete;
+
+private:
+    ::Display* const display;
+    XErrorHandler previous = nullptr;
+};
+
+// Panels are dock windows among those the window manager lists; each claims its edges with
+// _NET_WM_STRUT_PARTIAL, or with the older _NET_WM_STRUT.
+std::vector<Strut> panelsOf(::Display* display, const sf::Vector2i& screen)
+{
+    // Far more windows than any desktop has open.
+    constexpr long MostWindows = 1 << 16;
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", True);
+    if (dock == None)
+        return {};
+    const ErrorsPassedOver passedOver(display);
+    std::vector<Strut> panels;
+    for (const long window : longsOf(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, MostWindows))
+    {
+        const auto client = static_cast<Window>(window);
+        const std::vector<long> types = longsOf(display, client, "_NET_WM_WINDOW_TYPE", XA_ATOM, MostWindows);
+        if (std::find(types.begin(), types.end(), static_cast<long>(dock)) == types.end())
+            continue;
+        const auto at = [](const std::vector<long>& values, std::size_t i) { return static_cast<int>(values[i]); };
+        const std::vector<long> partial = longsOf(display, client, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL, 12);
+        if (partial.size() == 12)
         {
-            const auto* longs = reinterpret_cast<const long*>(data);
-            values.assign(longs, longs + items);
+            panels.push_back({at(partial, 0), at(partial, 1), at(partial, 2), at(partial, 3), at(partial, 4),
+                              at(partial, 5), at(partial, 6), at(partial, 7), at(partial, 8), at(partial, 9),
+                              at(partial, 10), at(partial, 11)});
+            continue;
         }
-        if (data != nullptr)
-            XFree(data);
-        return values;
-    };
-    const std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP", 1);
-    const long desktop = current.empty() ? 0 : current.front();
+        const std::vector<long> whole = longsOf(display, client, "_NET_WM_STRUT", XA_CARDINAL, 4);
+        if (whole.size() == 4)
+            panels.push_back(alongWholeEdges(at(whole, 0), at(whole, 1), at(whole, 2), at(whole, 3), screen));
+    }
+    return panels;
+}
+
+// What the window manager says of the room for windows on its current desktop: the area clear
+// of its panels in _NET_WORKAREA (one rectangle for each virtual desktop), where it publishes
+// them one per monitor in _GTK_WORKAREAS_D<desktop>, and its panels.
+DesktopAreas desktopAreasOf(::Display* display, std::size_t monitors)
+{
+    DesktopAreas desktop;
+    const int screen = DefaultScreen(display);
+    desktop.screen = {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    desktop.monitors = monitors;
+    const std::vector<long> current = rootCardinals(display, "_NET_CURRENT_DESKTOP", 1);
+    const long number = current.empty() ? 0 : current.front();
     // No desktop has this many: a larger number is a window manager's mistake.
     constexpr long MostDesktops = 1024;
-    if (desktop < 0 || desktop >= MostDesktops)
-        return std::nullopt;
-    const std::vector<long> areas = cardinals("_NET_WORKAREA", 4 * (desktop + 1));
-    if (areas.size() < static_cast<std::size_t>(4 * (desktop + 1)))
-        return std::nullopt;
-    const long* area = &areas[static_cast<std::size_t>(4 * desktop)];
-    if (area[2] <= 0 || area[3] <= 0)
-        return std::nullopt;
-    return sf::IntRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
-                       static_cast<int>(area[3]));
+    if (number < 0 || number >= MostDesktops)
+        return desktop;
+    const auto index = static_cast<std::size_t>(number);
+    const std::vector<long> areas = rootCardinals(display, "_NET_WORKAREA", 4 * (number + 1));
+    if (areas.size() == 4 * (index + 1))
+    {
+        const std::vector<sf::IntRect> ours = rectanglesIn({areas.end() - 4, areas.end()});
+        if (!ours.empty())
+            desktop.workArea = ours.front();
+    }
+    // Far more monitors than any desk has.
+    constexpr long MostMonitors = 64;
+    desktop.monitorAreas =
+        rectanglesIn(rootCardinals(display, "_GTK_WORKAREAS_D" + std::to_string(number), 4 * MostMonitors));
+    desktop.panels = panelsOf(display, desktop.screen);
+    return desktop;
 }
 
 // A session's autostart can race the X server on a slow machine, and a server that resets
@@ -222,9 +312,11 @@ DisplayCheck::DisplayCheck()
     // The screen's own depth: a window of 32 bits is refused on a 16-bit screen.
     depth = static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display)));
     reason = whyNoOpenGlWindow(display, connection->openGl.get(), static_cast<int>(depth));
-    chosenMonitor = monitorForWindow(listMonitors(display));
+    const std::vector<Monitor> monitors = listMonitors(display);
+    chosenMonitor = monitorForWindow(monitors);
     dpi = desktopDpiOf(display);
-    usableArea = workAreaOf(display);
+    const DesktopAreas desktop = desktopAreasOf(display, monitors.size());
+    usableArea = workAreaOn(chosenMonitor.value_or(sf::IntRect({0, 0}, desktop.screen)), desktop);
 }
 
 DisplayCheck::~DisplayCheck() = default;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -86,6 +87,30 @@ std::optional<unsigned> rightmostBlue(const sf::Image& shot, unsigned row)
     return std::nullopt;
 }
 
+// Where the menu's picture lies in the window's own pixels: its backdrop has no black pixel,
+// the darkest being the night sky's (10, 12, 32), so it is the rectangle around all that is not
+// black.
+sf::IntRect menuPictureIn(const sf::Image& shot)
+{
+    const sf::Vector2u size = shot.getSize();
+    unsigned left = size.x, top = size.y, right = 0, bottom = 0;
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
+        {
+            const sf::Color c = shot.getPixel(x, y);
+            if (c.r < 8 && c.g < 8 && c.b < 8)
+                continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    if (right <= left || bottom <= top)
+        return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
 class WindowSize : public ::testing::TestWithParam<ScaleCase>
 {
 };
@@ -160,12 +185,16 @@ TEST_P(WindowScaleWalk, PlaysAsAt100Percent)
 
     ASSERT_TRUE(game.waitForScreen(SplashScreen, 30s)) << ::testing::PrintToString(game.process().stderrLines());
     ASSERT_EQ(game.window()->width, c.width);
-    EXPECT_EQ(game.scale(), scale);
     expectWholeBlocks("the splash");
     game.moveMouse(OffTheButtons.x, OffTheButtons.y);
     game.key("space");
     ASSERT_TRUE(game.waitForScreen(MenuScreen));
     expectWholeBlocks("the menu");
+    // The picture's own size in the window gives the scale the game drew it at.
+    const sf::IntRect picture = menuPictureIn(game.windowScreenshot());
+    EXPECT_EQ(sf::Vector2i(picture.left, picture.top), sf::Vector2i(0, 0)) << "the picture's corner";
+    EXPECT_EQ(static_cast<double>(picture.width) / DesignWidth, scale) << "the picture's scale across";
+    EXPECT_EQ(static_cast<double>(picture.height) / DesignHeight, scale) << "the picture's scale down";
 
     for (const Spot button : {TutorialButton, PlayButton, QuitButton})
     {
