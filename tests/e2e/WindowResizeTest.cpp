@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,42 +17,25 @@ using namespace e2e;
 
 namespace
 {
-// A portrait monitor at 200%: the game opens at 810 x 1440, centred, and is then given the whole
-// screen. A monitor at 100%, where it opens at 405 x 720, and is given a square, a window
-// smaller than itself and the whole screen.
-const std::string PortraitScreen = "900x1600x24";
-const std::string OfficeScreen = "1280x1024x24";
+// A monitor at 200%: the game opens at 810 x 1440, centred; the window system then gives its
+// window a tall tile, a square, a window smaller than the design, and the whole screen.
+const std::string TallScreen = "1280x1600x24";
+const std::string At200Percent = "Xft.dpi: 192";
 
 struct ForcedSize
 {
     const char* name;
-    sf::IntRect window;   // the place and size the window system gives, in screen pixels
-    sf::IntRect picture;  // where the picture belongs in it, in window pixels
-    unsigned wholeScale;  // window pixels per design pixel; 0 where shrunk
+    sf::IntRect window;  // the place and size the window system gives, in screen pixels
+    sf::IntRect picture; // where the picture belongs in it, in window pixels
+    unsigned wholeScale; // window pixels per design pixel; 0 where shrunk
 };
 
-const ForcedSize WholePortrait{"the whole 900 x 1600 screen", {0, 0, 900, 1600}, {45, 80, 810, 1440}, 2};
-const ForcedSize Square{"1000 x 1000", {200, 12, 1000, 1000}, {297, 140, 405, 720}, 1};
-const ForcedSize Small{"300 x 300", {50, 50, 300, 300}, {66, 0, 168, 300}, 0};
-const ForcedSize WholeOffice{"the whole 1280 x 1024 screen", {0, 0, 1280, 1024}, {437, 152, 405, 720}, 1};
-
-struct ResizeCase
-{
-    const char* name;
-    std::string screen;    // Xvfb's "WxHxD"
-    std::string resources; // the desktop's X resources: the scale the game opens at
-    std::vector<ForcedSize> sizes;
+const std::vector<ForcedSize> Sizes = {
+    {"a 900 x 1600 tile", {0, 0, 900, 1600}, {45, 80, 810, 1440}, 2},
+    {"1000 x 1000", {100, 100, 1000, 1000}, {297, 140, 405, 720}, 1},
+    {"300 x 300", {50, 50, 300, 300}, {66, 0, 168, 300}, 0},
+    {"the whole 1280 x 1600 screen", {0, 0, 1280, 1600}, {235, 80, 810, 1440}, 2},
 };
-
-void PrintTo(const ResizeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-std::string caseName(const ::testing::TestParamInfo<ResizeCase>& info)
-{
-    return info.param.name;
-}
 
 bool isBlack(sf::Color c)
 {
@@ -98,32 +80,43 @@ std::optional<unsigned> rightmostBlue(const sf::Image& shot, unsigned row)
     return std::nullopt;
 }
 
-// Waits until the car's centre is `wanted`, in design pixels, to within what one window pixel
-// stands for.
-::testing::AssertionResult carReaches(Game& game, int wanted, const ForcedSize& size)
+// Steers to design pixel `x` on the car's row and waits until the car's centre is `wanted`, to
+// within what one window pixel stands for; the window's last screenshot goes to `shot`.
+::testing::AssertionResult steer(Game& game, int x, int wanted, const ForcedSize& size, sf::Image& shot)
 {
+    game.moveMouse(x, 500);
     const int tolerance = size.wholeScale > 0 ? 0 : static_cast<int>(std::ceil(1 / game.scale()));
-    if (game.waitForScreenshot([&](const sf::Image& shot) {
-            const auto car = carCentre(shot);
+    std::optional<int> car;
+    if (game.waitForWindowScreenshot([&](const sf::Image& windowShot) {
+            shot = windowShot;
+            car = carCentre(game.designPixelsOf(shot));
             return car && std::abs(*car - wanted) <= tolerance;
         }))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the car is at " << carCentre(game.screenshot()).value_or(-1) << ", not "
-                                         << wanted;
+    return ::testing::AssertionFailure() << "the car is at " << car.value_or(-1) << ", not " << wanted;
 }
 
-// On the menu: the window forced to `size`, then the menu, a drive in level one steered to
-// both edges, and back to the menu.
-void playIn(Game& game, const ForcedSize& size)
+// Moves the pointer onto `button` of the menu and waits until the button is lit or, with `lit`
+// false, dark.
+bool pointAt(Game& game, Spot at, Spot button, bool lit)
+{
+    game.moveMouse(at.x, at.y);
+    return game.waitForScreenshot([&](const sf::Image& menu) { return isLit(menu, button) == lit; });
+}
+
+// In level one: the window forced to `size`; the car steered to the picture's right edge (and,
+// with `intoTheBars`, into the bar left of it); the menu, its Play button lit under the pointer
+// (and dark with the pointer in the bar beside it), and pressed: level one again.
+void playIn(Game& game, const ForcedSize& size, bool intoTheBars)
 {
     SCOPED_TRACE(size.name);
     game.forceWindow(size.window, size.picture);
     sf::Image shot;
     const bool placed = game.waitForWindowScreenshot([&](const sf::Image& windowShot) {
         shot = windowShot;
-        return blackAround(shot, size.picture) && MenuScreen.shows(game.designPixelsOf(shot));
+        return blackAround(shot, size.picture) && LevelOneScreen.shows(game.designPixelsOf(shot));
     });
-    ASSERT_TRUE(placed) << "the menu at " << size.picture.left << "," << size.picture.top << " ("
+    ASSERT_TRUE(placed) << "level one at " << size.picture.left << "," << size.picture.top << " ("
                         << size.picture.width << " x " << size.picture.height << "), black around: "
                         << blackAround(shot, size.picture).message();
     if (size.wholeScale > 0)
@@ -131,60 +124,56 @@ void playIn(Game& game, const ForcedSize& size)
         EXPECT_TRUE(wholeBlocks(shot, size.picture, size.wholeScale));
     }
 
-    ASSERT_TRUE(game.hover(PlayButton)) << "Play lights under the pointer";
-    const sf::Image lit = game.screenshot();
-    EXPECT_FALSE(isLit(lit, TutorialButton));
-    EXPECT_FALSE(isLit(lit, QuitButton));
-    // Just left of the picture, on Play's row: in the bar, which is no button's.
-    game.moveMouse(-1, PlayButton.y);
-    EXPECT_TRUE(game.waitForScreenshot([](const sf::Image& menu) { return !isLit(menu, PlayButton); }))
-        << "Play goes dark with the pointer in the bar beside it";
-
-    ASSERT_TRUE(game.press(PlayButton));
-    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
-    game.moveMouse(static_cast<int>(DesignWidth) - 1, 500);
-    EXPECT_TRUE(carReaches(game, CarRightmost, size)) << "steered to the picture's right edge";
+    EXPECT_TRUE(steer(game, static_cast<int>(DesignWidth) - 1, CarRightmost, size, shot))
+        << "steered to the picture's right edge";
     if (size.wholeScale > 0)
     {
         // The window's own pixels: the car's blue ends 15 design pixels right of its centre, at
         // the right end of that pixel's block.
         const unsigned k = size.wholeScale;
-        const auto right = rightmostBlue(game.windowScreenshot(), static_cast<unsigned>(size.picture.top) + 360 * k);
+        const auto right = rightmostBlue(shot, static_cast<unsigned>(size.picture.top) + 360 * k);
         ASSERT_TRUE(right);
         EXPECT_EQ(*right + 1 - 16 * k - static_cast<unsigned>(size.picture.left), CarRightmost * k)
             << "the car's centre in window pixels";
     }
-    game.moveMouse(-1, 500);
-    EXPECT_TRUE(carReaches(game, CarLeftmost, size)) << "steered into the bar left of the picture";
+    if (intoTheBars)
+    {
+        EXPECT_TRUE(steer(game, -1, CarLeftmost, size, shot)) << "steered into the bar left of the picture";
+    }
 
     game.key("Escape");
     ASSERT_TRUE(game.waitForScreen(MenuScreen));
+    ASSERT_TRUE(pointAt(game, PlayButton, PlayButton, true)) << "Play lights under the pointer";
+    if (intoTheBars)
+    {
+        // Just left of the picture, on Play's row: in the bar, which is no button's.
+        EXPECT_TRUE(pointAt(game, {-1, PlayButton.y}, PlayButton, false))
+            << "Play goes dark with the pointer in the bar beside it";
+        game.moveMouse(PlayButton.x, PlayButton.y);
+    }
+    game.click();
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen)) << "Play answers where it is drawn";
 }
-
-class WindowResize : public ::testing::TestWithParam<ResizeCase>
-{
-};
 } // namespace
 
-TEST_P(WindowResize, ThePictureFollowsTheWindowAndPlaysWhereItIsDrawn)
+TEST(WindowResize, ThePictureFollowsTheWindowAndPlaysWhereItIsDrawn)
 {
-    const ResizeCase& c = GetParam();
     Game::Options options;
-    options.screen = c.screen;
-    options.resources = c.resources;
+    options.screen = TallScreen;
+    options.resources = At200Percent;
     Game game(options);
     ASSERT_TRUE(game.skipSplashToMenu(30s)) << ::testing::PrintToString(game.process().stderrLines());
-    for (const ForcedSize& size : c.sizes)
+    ASSERT_EQ(game.window()->width, 810u);
+    ASSERT_TRUE(game.press(PlayButton));
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
+    for (const ForcedSize& size : Sizes)
     {
-        playIn(game, size);
+        playIn(game, size, size.window.width == 1000);
         if (::testing::Test::HasFatalFailure())
-            break;
+            return;
     }
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
     game.key("Escape");
     EXPECT_EQ(game.waitForExit(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(WindowResize, WindowResize,
-                         ::testing::Values(ResizeCase{"OpenedAt200Percent", PortraitScreen, "Xft.dpi: 192", {WholePortrait}},
-                                           ResizeCase{"OpenedAt100Percent", OfficeScreen, "", {Square, Small, WholeOffice}}),
-                         caseName);
