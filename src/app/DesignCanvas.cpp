@@ -180,9 +180,12 @@ void DesignCanvas::layOverWindow()
     if (!drawIntoPicture)
         return;
     picture->display();
+    // The picture is opaque and so are the bars: written over what the window held, not blended
+    // with it, which spares the renderer reading the window back (a software one above all).
+    const sf::RenderStates replace(sf::BlendNone);
     if (bars.getVertexCount() > 0)
-        window.draw(bars);
-    window.draw(frame); // with the bars it covers the whole window: nothing to clear
+        window.draw(bars, replace);
+    window.draw(frame, replace); // with the bars it covers the whole window: nothing to clear
 }
 
 sf::Event DesignCanvas::inDesignPixels(sf::Event event) const

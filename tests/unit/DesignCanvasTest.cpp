@@ -9,7 +9,17 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+namespace sf
+{
+// Positions in the failure messages as numbers, not bytes.
+void PrintTo(const Vector2i& position, std::ostream* out)
+{
+    *out << position.x << "," << position.y;
+}
+} // namespace sf
 
 namespace
 {
