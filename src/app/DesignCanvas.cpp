@@ -84,7 +84,9 @@ void DesignCanvas::fitTo(const sf::Vector2u& newSize)
     windowSize = newSize;
     picturePlace = picturePlaceIn(windowSize, designSize);
     // SFML keeps a window's view when the window changes size, which would stretch the drawing.
-    window.setView(sf::View(wholeOf(windowSize)));
+    // A window of no size (hidden by some window systems) shows nothing in any view.
+    if (windowSize.x > 0 && windowSize.y > 0)
+        window.setView(sf::View(wholeOf(windowSize)));
     if (windowSize == designSize || noPicture)
         return fitWithoutPicture();
     if (!picture)
