@@ -54,8 +54,8 @@ native_tables() {
     source "$root/scripts/lib/xvfb.sh"
     trap stop_xvfb EXIT
     start_xvfb -noreset -screen 0 3840x2160x24
-    quiet bench/frame-rate-bench --scene LevelOne --frames 3000 --rounds 30 --scale 2 --console /dev/null
-    quiet ../build-bench-sfml26/bench/frame-rate-bench --scene LevelOne --frames 3000 --rounds 30 --scale 2 \
+    quiet bench/frame-rate-bench --scene LevelOne --frames 1000 --rounds 10 --scale 2 --console /dev/null
+    quiet ../build-bench-sfml26/bench/frame-rate-bench --scene LevelOne --frames 1000 --rounds 10 --scale 2 \
       --console /dev/null
   )
 
