@@ -1,0 +1,179 @@
+// A window the system resizes: a tiling window manager gives the game's window its tile, a kiosk
+// compositor or a fullscreen request the whole output. The game shows its picture at the
+// largest whole scale that fits, centred, black around it (shrunk as a whole where even 1 does
+// not fit), and plays there as at the size it asked for: buttons light and answer where they
+// are drawn, and the car steers to its limits.
+#include "Game.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace
+{
+// A monitor at 200%: the game opens at 810 x 1440, centred; the window system then gives its
+// window a tall tile, a square, a window smaller than the design, and the whole screen.
+const std::string TallScreen = "1280x1600x24";
+const std::string At200Percent = "Xft.dpi: 192";
+
+struct ForcedSize
+{
+    const char* name;
+    sf::IntRect window;  // the place and size the window system gives, in screen pixels
+    sf::IntRect picture; // where the picture belongs in it, in window pixels
+    unsigned wholeScale; // window pixels per design pixel; 0 where shrunk
+};
+
+const std::vector<ForcedSize> Sizes = {
+    {"a 900 x 1600 tile", {0, 0, 900, 1600}, {45, 80, 810, 1440}, 2},
+    {"1000 x 1000", {100, 100, 1000, 1000}, {297, 140, 405, 720}, 1},
+    {"300 x 300", {50, 50, 300, 300}, {66, 0, 168, 300}, 0},
+    {"the whole 1280 x 1600 screen", {0, 0, 1280, 1600}, {235, 80, 810, 1440}, 2},
+};
+
+bool isBlack(sf::Color c)
+{
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+// Whether every pixel of the window outside the picture is black.
+::testing::AssertionResult blackAround(const sf::Image& shot, const sf::IntRect& picture)
+{
+    const sf::Vector2u size = shot.getSize();
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
+            if (!picture.contains(static_cast<int>(x), static_cast<int>(y)) && !isBlack(shot.getPixel(x, y)))
+                return ::testing::AssertionFailure() << "the window at " << x << "," << y << " is not black";
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the picture is made of whole `k` x `k` blocks, counted from its top-left corner.
+::testing::AssertionResult wholeBlocks(const sf::Image& shot, const sf::IntRect& picture, unsigned k)
+{
+    const auto left = static_cast<unsigned>(picture.left);
+    const auto top = static_cast<unsigned>(picture.top);
+    for (unsigned y = 0; y < static_cast<unsigned>(picture.height); ++y)
+        for (unsigned x = 0; x < static_cast<unsigned>(picture.width); ++x)
+            if (shot.getPixel(left + x, top + y) != shot.getPixel(left + x - x % k, top + y - y % k))
+                return ::testing::AssertionFailure() << "the block at " << x - x % k << "," << y - y % k
+                                                     << " of the picture is not of one colour at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+}
+
+bool isCarBlue(sf::Color c)
+{
+    return c.b > 150 && c.b > c.r + 80 && c.b > c.g + 60;
+}
+
+// The rightmost pixel of the car's blue on `row` of the window's own picture.
+std::optional<unsigned> rightmostBlue(const sf::Image& shot, unsigned row)
+{
+    for (unsigned x = shot.getSize().x; x-- > 0;)
+        if (isCarBlue(shot.getPixel(x, row)))
+            return x;
+    return std::nullopt;
+}
+
+// Steers to design pixel `x` on the car's row and waits until the car's centre is `wanted`, to
+// within what one window pixel stands for; the window's last screenshot goes to `shot`.
+::testing::AssertionResult steer(Game& game, int x, int wanted, const ForcedSize& size, sf::Image& shot)
+{
+    game.moveMouse(x, 500);
+    const int tolerance = size.wholeScale > 0 ? 0 : static_cast<int>(std::ceil(1 / game.scale()));
+    std::optional<int> car;
+    if (game.waitForWindowScreenshot([&](const sf::Image& windowShot) {
+            shot = windowShot;
+            car = carCentre(game.designPixelsOf(shot));
+            return car && std::abs(*car - wanted) <= tolerance;
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the car is at " << car.value_or(-1) << ", not " << wanted;
+}
+
+// Moves the pointer onto `button` of the menu and waits until the button is lit or, with `lit`
+// false, dark.
+bool pointAt(Game& game, Spot at, Spot button, bool lit)
+{
+    game.moveMouse(at.x, at.y);
+    return game.waitForScreenshot([&](const sf::Image& menu) { return isLit(menu, button) == lit; });
+}
+
+// In level one: the window forced to `size`; the car steered to the picture's right edge (and,
+// with `intoTheBars`, into the bar left of it); the menu, its Play button lit under the pointer
+// (and dark with the pointer in the bar beside it), and pressed: level one again.
+void playIn(Game& game, const ForcedSize& size, bool intoTheBars)
+{
+    SCOPED_TRACE(size.name);
+    game.forceWindow(size.window, size.picture);
+    sf::Image shot;
+    const bool placed = game.waitForWindowScreenshot([&](const sf::Image& windowShot) {
+        shot = windowShot;
+        return blackAround(shot, size.picture) && LevelOneScreen.shows(game.designPixelsOf(shot));
+    });
+    ASSERT_TRUE(placed) << "level one at " << size.picture.left << "," << size.picture.top << " ("
+                        << size.picture.width << " x " << size.picture.height << "), black around: "
+                        << blackAround(shot, size.picture).message();
+    if (size.wholeScale > 0)
+    {
+        EXPECT_TRUE(wholeBlocks(shot, size.picture, size.wholeScale));
+    }
+
+    EXPECT_TRUE(steer(game, static_cast<int>(DesignWidth) - 1, CarRightmost, size, shot))
+        << "steered to the picture's right edge";
+    if (size.wholeScale > 0)
+    {
+        // The window's own pixels: the car's blue ends 15 design pixels right of its centre, at
+        // the right end of that pixel's block.
+        const unsigned k = size.wholeScale;
+        const auto right = rightmostBlue(shot, static_cast<unsigned>(size.picture.top) + 360 * k);
+        ASSERT_TRUE(right);
+        EXPECT_EQ(*right + 1 - 16 * k - static_cast<unsigned>(size.picture.left), CarRightmost * k)
+            << "the car's centre in window pixels";
+    }
+    if (intoTheBars)
+    {
+        EXPECT_TRUE(steer(game, -1, CarLeftmost, size, shot)) << "steered into the bar left of the picture";
+    }
+
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
+    ASSERT_TRUE(pointAt(game, PlayButton, PlayButton, true)) << "Play lights under the pointer";
+    if (intoTheBars)
+    {
+        // Just left of the picture, on Play's row: in the bar, which is no button's.
+        EXPECT_TRUE(pointAt(game, {-1, PlayButton.y}, PlayButton, false))
+            << "Play goes dark with the pointer in the bar beside it";
+        game.moveMouse(PlayButton.x, PlayButton.y);
+    }
+    game.click();
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen)) << "Play answers where it is drawn";
+}
+} // namespace
+
+TEST(WindowResize, ThePictureFollowsTheWindowAndPlaysWhereItIsDrawn)
+{
+    Game::Options options;
+    options.screen = TallScreen;
+    options.resources = At200Percent;
+    Game game(options);
+    ASSERT_TRUE(game.skipSplashToMenu(30s)) << ::testing::PrintToString(game.process().stderrLines());
+    ASSERT_EQ(game.window()->width, 810u);
+    ASSERT_TRUE(game.press(PlayButton));
+    ASSERT_TRUE(game.waitForScreen(LevelOneScreen));
+    for (const ForcedSize& size : Sizes)
+    {
+        playIn(game, size, size.window.width == 1000);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+}
