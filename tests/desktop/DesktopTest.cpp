@@ -317,7 +317,7 @@ TEST_P(HostDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
 INSTANTIATE_TEST_SUITE_P(Desktops, HostDesktop, testing::Values("mutter", "kwin", "sway"), desktopName);
 
 // labwc in a fresh Debian 13 (the newest release), the game's tarball with it, as on Raspberry Pi OS.
-TEST(FreshTrixieDesktop, LabwcTarballWalksFromTheSplashThroughLevelOneAndOut)
+TEST(FreshLabwcDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
 {
     const std::string name = "labwc";
     const CommandResult copied = run({FreshDebian, "copy", FUELRUN_FRESH_DIR, newestRelease(), "desktop-labwc"}, {}, 300s);
