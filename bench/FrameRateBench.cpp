@@ -1,8 +1,10 @@
 // Frames per second of every scene, driven through the real SceneManager and frame loop,
 // beside a bare SFML loop that draws the same pictures, texts and rectangles, in one run.
 //
-//   frame-rate-bench [--frames N] [--rounds R] [--console PATH] [--only game|bare] [--scene NAME]
+//   frame-rate-bench [--frames N] [--rounds R] [--console PATH] [--only game|bare] [--scene NAME] [--scale K]
 //
+// With --scale K the window is K times the design's size, as on a desktop at K00%: the game
+// lays its picture over it in K x K blocks, the bare loop draws through a view of the design.
 // Run it from a build folder (it reads assets/). The game's console lines (level one writes
 // one per frame) go to PATH, a regular file unless you say otherwise; the table goes to the
 // standard output the program was started with.
@@ -173,11 +175,27 @@ public:
         return result;
     }
 
-    // The plain SFML loop: events polled, clock read, clear, background, the scene's drawables.
+    // The plain SFML loop: events polled, clock read, clear, background, the scene's drawables;
+    // in a window larger than the design, through a view of the design, as a program that
+    // leaves the scaling to SFML draws.
     LoopResult runBare(const SceneCase& scene, int frames)
     {
         if (trace.size() == 0)
             trace = syntheticTrace(frames);
+        const sf::View canvasView = window.getView();
+        window.setView(sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(DesignSize.x),
+                                              static_cast<float>(DesignSize.y))));
+        const LoopResult result = bareLoop(scene, frames);
+        window.setView(canvasView);
+        return result;
+    }
+
+    void forgetTrace() { trace.clear(); }
+    const std::vector<std::string>& scenesLeftEarly() const { return leftScene; }
+
+private:
+    LoopResult bareLoop(const SceneCase& scene, int frames)
+    {
         sf::Clock clock;
         sf::Event event;
         const LoopTimer timer;
@@ -195,10 +213,6 @@ public:
         return timer.finish(frames);
     }
 
-    void forgetTrace() { trace.clear(); }
-    const std::vector<std::string>& scenesLeftEarly() const { return leftScene; }
-
-private:
     void drawBare(Screen screen, std::size_t frame)
     {
         switch (screen)
@@ -282,10 +296,7 @@ bool parse(int argc, char** argv, Options& options)
         else
             return false;
     }
-    // The bare loop draws at the design's size: at another scale only the game's loop runs.
-    const bool bareAtScale = options.scale != 1 && options.only != "game";
-    return options.frames > 0 && options.rounds > 0 && options.frames >= options.rounds && options.scale >= 1 &&
-           !bareAtScale;
+    return options.frames > 0 && options.rounds > 0 && options.frames >= options.rounds && options.scale >= 1;
 }
 
 // The game's console lines go to `path`; returns a stream on the original standard output.
@@ -330,7 +341,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options))
     {
         std::fprintf(stderr, "usage: %s [--frames N] [--rounds R] [--console PATH] [--only game|bare] [--scene NAME] "
-                     "[--scale K, with --only game]\n",
+                     "[--scale K]\n",
                      argv[0]);
         return 2;
     }

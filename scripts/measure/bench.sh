@@ -48,6 +48,18 @@ native_tables() {
   quiet bench/frame-rate-bench --scene LevelOne --frames 3000 --rounds 15 --console >(cat >/dev/null)
 
   echo
+  echo "== level one at 200% on a 3840 x 2160 screen: the game's picture laid over its 810 x 1440 window in"
+  echo "   2 x 2 blocks, beside a bare loop drawing through a view at that scale (SFML $system_sfml, then $source_sfml)"
+  (
+    source "$root/scripts/lib/xvfb.sh"
+    trap stop_xvfb EXIT
+    start_xvfb -noreset -screen 0 3840x2160x24
+    quiet bench/frame-rate-bench --scene LevelOne --frames 3000 --rounds 30 --scale 2 --console /dev/null
+    quiet ../build-bench-sfml26/bench/frame-rate-bench --scene LevelOne --frames 3000 --rounds 30 --scale 2 \
+      --console /dev/null
+  )
+
+  echo
   echo "== peak resident memory of each side alone, all five scenes"
   quiet bench/frame-rate-bench --frames 500 --rounds 1 --only game --console /dev/null | tail -n 1
   quiet bench/frame-rate-bench --frames 500 --rounds 1 --only bare --console /dev/null | tail -n 1

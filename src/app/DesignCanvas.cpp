@@ -1,8 +1,8 @@
 #include "app/DesignCanvas.hpp"
 
-#include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/View.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -11,37 +11,160 @@ sf::FloatRect wholeOf(const sf::Vector2u& size)
 {
     return {0.f, 0.f, static_cast<float>(size.x), static_cast<float>(size.y)};
 }
+
+bool fits(const sf::Vector2u& size, const sf::Vector2u& window)
+{
+    return size.x <= window.x && size.y <= window.y;
+}
+
+// The largest size of the design's shape in whole pixels that fits the window: one side takes
+// the window's length, the other follows the shape, rounded down. Of the two, the one that
+// fits; where both do (the rounding of a window made of that shape), the larger, so that a
+// window the game asked for is filled as it always was.
+sf::Vector2u shrunkInto(const sf::Vector2u& window, const sf::Vector2u& design)
+{
+    const auto alongHeight = static_cast<unsigned>(static_cast<unsigned long long>(window.y) * design.x / design.y);
+    const auto alongWidth = static_cast<unsigned>(static_cast<unsigned long long>(window.x) * design.y / design.x);
+    const sf::Vector2u byHeight(std::max(1u, alongHeight), window.y);
+    const sf::Vector2u byWidth(window.x, std::max(1u, alongWidth));
+    if (!fits(byHeight, window))
+        return byWidth;
+    if (!fits(byWidth, window))
+        return byHeight;
+    return byHeight.x * byHeight.y >= byWidth.x * byWidth.y ? byHeight : byWidth;
+}
+
+sf::IntRect centredInWindow(const sf::Vector2u& window, const sf::Vector2u& size)
+{
+    return {static_cast<int>((window.x - size.x) / 2), static_cast<int>((window.y - size.y) / 2),
+            static_cast<int>(size.x), static_cast<int>(size.y)};
+}
+
+void addRectangle(sf::VertexArray& vertices, float left, float top, float right, float bottom)
+{
+    if (right <= left || bottom <= top)
+        return;
+    const sf::Vector2f corners[] = {{left, top}, {right, top}, {right, bottom},
+                                    {left, top}, {right, bottom}, {left, bottom}};
+    for (const sf::Vector2f& corner : corners)
+        vertices.append(sf::Vertex(corner, sf::Color::Black));
+}
 } // namespace
 
-DesignCanvas::DesignCanvas(sf::RenderWindow& window, const sf::Vector2u& designSize)
-    : window(window), designSize(designSize), windowSize(window.getSize())
+PicturePlace picturePlaceIn(const sf::Vector2u& window, const sf::Vector2u& design)
 {
+    if (window.x == 0 || window.y == 0 || design.x == 0 || design.y == 0)
+        return {{0, 0, 0, 0}, 0};
+    const unsigned scale = std::min(window.x / design.x, window.y / design.y);
+    if (scale >= 1)
+        return {centredInWindow(window, {design.x * scale, design.y * scale}), scale};
+    return {centredInWindow(window, shrunkInto(window, design)), 0};
+}
+
+sf::Vector2i designPixelAt(const sf::Vector2i& windowPixel, const PicturePlace& place, const sf::Vector2u& design)
+{
+    const sf::IntRect& area = place.area;
+    if (area.width <= 0 || area.height <= 0)
+        return {-1, -1}; // no picture: nothing in the design is under the pointer
+    const auto along = [](int window, int start, int length, unsigned designLength) {
+        return static_cast<int>(std::floor((window - start + 0.5) * designLength / length));
+    };
+    return {along(windowPixel.x, area.left, area.width, design.x),
+            along(windowPixel.y, area.top, area.height, design.y)};
+}
+
+DesignCanvas::DesignCanvas(sf::RenderWindow& window, const sf::Vector2u& designSize)
+    : window(window), designSize(designSize), bars(sf::Triangles)
+{
+    fitTo(window.getSize());
+}
+
+void DesignCanvas::fitTo(const sf::Vector2u& newSize)
+{
+    windowSize = newSize;
+    picturePlace = picturePlaceIn(windowSize, designSize);
+    // SFML keeps a window's view when the window changes size, which would stretch the drawing.
+    window.setView(sf::View(wholeOf(windowSize)));
+    if (windowSize == designSize || noPicture)
+        return fitWithoutPicture();
+    if (!picture)
+    {
+        picture = std::make_unique<sf::RenderTexture>();
+        if (!picture->create(designSize.x, designSize.y))
+        {
+            picture.reset();
+            noPicture = true;
+            return fitWithoutPicture();
+        }
+    }
+    picture->setSmooth(picturePlace.wholeScale == 0);
+    placeFrame();
+    fillBars();
+}
+
+void DesignCanvas::fitWithoutPicture()
+{
+    drawIntoPicture = false;
     if (windowSize == designSize)
         return;
-    picture = std::make_unique<sf::RenderTexture>();
-    if (!picture->create(designSize.x, designSize.y))
-    {
-        // No picture to draw into (an OpenGL without framebuffers): the window's own view
-        // scales the drawing instead, softer, but the game is still whole and in its place.
-        picture.reset();
-        window.setView(sf::View(wholeOf(designSize)));
-        return;
-    }
-    const bool wholeNumberScale = windowSize.x % designSize.x == 0 && windowSize.y % designSize.y == 0;
-    picture->setSmooth(!wholeNumberScale);
+    // No picture to draw into (an OpenGL without framebuffers): the window's own view scales
+    // the drawing into the picture's place instead, softer, but the game is still whole; the
+    // frame's clear blackens the bars.
+    sf::View view(wholeOf(designSize));
+    const sf::IntRect& area = picturePlace.area;
+    view.setViewport({static_cast<float>(area.left) / static_cast<float>(windowSize.x),
+                      static_cast<float>(area.top) / static_cast<float>(windowSize.y),
+                      static_cast<float>(area.width) / static_cast<float>(windowSize.x),
+                      static_cast<float>(area.height) / static_cast<float>(windowSize.y)});
+    window.setView(view);
+}
+
+void DesignCanvas::placeFrame()
+{
+    drawIntoPicture = true;
+    const sf::IntRect& area = picturePlace.area;
+    frame.setTexture(picture->getTexture(), true);
+    frame.setPosition(static_cast<float>(area.left), static_cast<float>(area.top));
+    frame.setScale(static_cast<float>(area.width) / static_cast<float>(designSize.x),
+                   static_cast<float>(area.height) / static_cast<float>(designSize.y));
+}
+
+void DesignCanvas::fillBars()
+{
+    // The window around the picture, as up to four rectangles: whole-height strips left and
+    // right, and above and below the picture between them.
+    const sf::IntRect& area = picturePlace.area;
+    const auto left = static_cast<float>(area.left);
+    const auto top = static_cast<float>(area.top);
+    const auto right = static_cast<float>(area.left + area.width);
+    const auto bottom = static_cast<float>(area.top + area.height);
+    const auto width = static_cast<float>(windowSize.x);
+    const auto height = static_cast<float>(windowSize.y);
+    bars.clear();
+    addRectangle(bars, 0.f, 0.f, left, height);
+    addRectangle(bars, right, 0.f, width, height);
+    addRectangle(bars, left, 0.f, right, top);
+    addRectangle(bars, left, bottom, right, height);
 }
 
 bool DesignCanvas::pollEvent(sf::Event& event)
 {
     if (!window.pollEvent(event))
         return false;
-    event = inDesignPixels(event);
+    event = take(event);
     return true;
+}
+
+sf::Event DesignCanvas::take(const sf::Event& event)
+{
+    if (event.type == sf::Event::Resized)
+        fitTo({event.size.width, event.size.height});
+    return inDesignPixels(event);
 }
 
 sf::RenderTarget& DesignCanvas::target()
 {
-    if (picture)
+    if (drawIntoPicture)
         return *picture;
     return window;
 }
@@ -54,22 +177,12 @@ void DesignCanvas::display()
 
 void DesignCanvas::layOverWindow()
 {
-    if (!picture)
+    if (!drawIntoPicture)
         return;
     picture->display();
-    sf::Sprite frame(picture->getTexture());
-    frame.setScale(static_cast<float>(windowSize.x) / static_cast<float>(designSize.x),
-                   static_cast<float>(windowSize.y) / static_cast<float>(designSize.y));
-    window.draw(frame); // covers the whole window: nothing to clear
-}
-
-sf::Vector2i DesignCanvas::toDesign(int x, int y) const
-{
-    // The design pixel under the screen pixel's centre.
-    const auto along = [](int screen, unsigned screenLength, unsigned designLength) {
-        return static_cast<int>(std::floor((screen + 0.5) * designLength / screenLength));
-    };
-    return {along(x, windowSize.x, designSize.x), along(y, windowSize.y, designSize.y)};
+    if (bars.getVertexCount() > 0)
+        window.draw(bars);
+    window.draw(frame); // with the bars it covers the whole window: nothing to clear
 }
 
 sf::Event DesignCanvas::inDesignPixels(sf::Event event) const
@@ -77,7 +190,7 @@ sf::Event DesignCanvas::inDesignPixels(sf::Event event) const
     if (windowSize == designSize)
         return event;
     const auto convert = [this](int& x, int& y) {
-        const sf::Vector2i design = toDesign(x, y);
+        const sf::Vector2i design = designPixelAt({x, y}, picturePlace, designSize);
         x = design.x;
         y = design.y;
     };
@@ -89,6 +202,9 @@ sf::Event DesignCanvas::inDesignPixels(sf::Event event) const
     case sf::Event::MouseButtonPressed:
     case sf::Event::MouseButtonReleased:
         convert(event.mouseButton.x, event.mouseButton.y);
+        break;
+    case sf::Event::MouseWheelMoved:
+        convert(event.mouseWheel.x, event.mouseWheel.y);
         break;
     case sf::Event::MouseWheelScrolled:
         convert(event.mouseWheelScroll.x, event.mouseWheelScroll.y);

@@ -1,18 +1,37 @@
 #pragma once
 
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <memory>
 
+// Where the design's picture lies in a window of any size: at the largest whole scale that
+// fits (at least 1), centred, so that every design pixel is a block of screen pixels of one
+// colour; where even 1 does not fit, shrunk as a whole to the largest size of the design's
+// shape that fits, centred. The rest of the window is bars of black.
+struct PicturePlace
+{
+    sf::IntRect area;       // the picture, in window pixels
+    unsigned wholeScale = 0; // window pixels per design pixel; 0 where the picture is shrunk
+};
+
+PicturePlace picturePlaceIn(const sf::Vector2u& window, const sf::Vector2u& design);
+
+// The design pixel under the middle of `windowPixel`, with the picture at `place`. A window
+// pixel in the bars lies outside the design: below 0 or at least the design's size.
+sf::Vector2i designPixelAt(const sf::Vector2i& windowPixel, const PicturePlace& place, const sf::Vector2u& design);
+
 // Where the game draws its frames, in design pixels, whatever the window's size on the screen.
-// A window of the design's size is drawn into directly, as it always was. A larger or smaller
-// one gets each frame drawn first into a picture of the design's size, which is then laid over
-// the whole window: at a whole-number scale without smoothing, so that every design pixel,
-// text included, is a block of screen pixels of one colour; below 1, smoothed, shrunk as a
-// whole. The window system's mouse positions are turned into design pixels here, before any
-// scene sees them.
+// A window of the design's size is drawn into directly, as it always was. Any other gets each
+// frame drawn first into a picture of the design's size, which is then laid over the window at
+// its place (see picturePlaceIn): without smoothing at a whole scale, smoothed where shrunk.
+// The place follows the window's size, on start and whenever the window system changes it; the
+// same place turns the window system's mouse, wheel and touch positions into design pixels
+// before any scene sees them, so the two cannot drift apart.
 class DesignCanvas
 {
 public:
@@ -20,23 +39,36 @@ public:
     DesignCanvas(const DesignCanvas&) = delete;
     DesignCanvas& operator=(const DesignCanvas&) = delete;
 
-    // The window's next event, its mouse position in design pixels (as inDesignPixels).
+    // The window's next event, as take() leaves it.
     bool pollEvent(sf::Event& event);
+    // An event of the window's: a resize moves the picture to the window's new size first; the
+    // event comes back with its position in design pixels (as inDesignPixels).
+    sf::Event take(const sf::Event& event);
     // Where this frame is drawn.
     sf::RenderTarget& target();
     // Puts the frame drawn into target() on the screen: lays it over the window, then shows it.
     void display();
     // Lays the frame drawn into target() over the window, not yet shown.
     void layOverWindow();
-    // `event` with its mouse position in design pixels.
+    // `event` with its mouse, wheel or touch position in design pixels.
     sf::Event inDesignPixels(sf::Event event) const;
+    // Where the picture lies in the window now.
+    const PicturePlace& place() const { return picturePlace; }
 
 private:
-    sf::Vector2i toDesign(int x, int y) const;
+    void fitTo(const sf::Vector2u& windowSize);
+    void fitWithoutPicture();
+    void placeFrame();
+    void fillBars();
 
     sf::RenderWindow& window;
     const sf::Vector2u designSize;
-    const sf::Vector2u windowSize;
-    // Only where the window is not of the design's size.
+    sf::Vector2u windowSize;
+    PicturePlace picturePlace;
+    // Made the first time the window is not of the design's size, and kept.
     std::unique_ptr<sf::RenderTexture> picture;
+    bool noPicture = false;       // an OpenGL without framebuffers: the window's view scales instead
+    bool drawIntoPicture = false; // this frame goes into the picture, not straight into the window
+    sf::Sprite frame;       // the picture at its place in the window
+    sf::VertexArray bars;   // the window around the picture, black
 };

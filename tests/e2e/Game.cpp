@@ -191,8 +191,13 @@ bool Game::waitForScreen(const Screen& screen, Duration timeout)
 
 bool Game::waitForScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout)
 {
+    return waitForWindowScreenshot([&](const sf::Image& shot) { return test(designPixelsOf(shot)); }, timeout);
+}
+
+bool Game::waitForWindowScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout)
+{
     const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
-    while (!test(screenshot()))
+    while (!test(windowScreenshot()))
     {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
@@ -225,18 +230,7 @@ std::optional<WindowInfo> Game::window(Duration timeout)
         const auto ids = xdotool({"search", "--name", "^" + WindowTitle + "$"});
         if (!ids.empty())
         {
-            WindowInfo info;
-            info.id = ids.front();
-            // "Window N / Position X,Y (screen: 0) / Geometry WxH"
-            const auto words = xdotool({"getwindowgeometry", info.id});
-            for (std::size_t i = 0; i + 1 < words.size(); ++i)
-            {
-                if (words[i] == "Position:")
-                    std::sscanf(words[i + 1].c_str(), "%d,%d", &info.x, &info.y);
-                if (words[i] == "Geometry:")
-                    std::sscanf(words[i + 1].c_str(), "%ux%u", &info.width, &info.height);
-            }
-            if (info.width > 0)
+            if (const auto info = geometry(ids.front()))
                 return cachedWindow = info;
         }
         std::this_thread::sleep_for(50ms);
@@ -244,21 +238,70 @@ std::optional<WindowInfo> Game::window(Duration timeout)
     return std::nullopt;
 }
 
+std::optional<WindowInfo> Game::geometry(const std::string& id)
+{
+    WindowInfo info;
+    info.id = id;
+    // "Window N / Position X,Y (screen: 0) / Geometry WxH"
+    const auto words = xdotool({"getwindowgeometry", info.id});
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+    {
+        if (words[i] == "Position:")
+            std::sscanf(words[i + 1].c_str(), "%d,%d", &info.x, &info.y);
+        if (words[i] == "Geometry:")
+            std::sscanf(words[i + 1].c_str(), "%ux%u", &info.width, &info.height);
+    }
+    if (info.width == 0)
+        return std::nullopt;
+    return info;
+}
+
+void Game::forceWindow(const sf::IntRect& placeAndSize, const sf::IntRect& picture, Duration timeout)
+{
+    const auto info = window();
+    if (!info)
+        throw std::runtime_error("no game window to resize");
+    xdotool({"windowmove", info->id, std::to_string(placeAndSize.left), std::to_string(placeAndSize.top)});
+    xdotool({"windowsize", info->id, std::to_string(placeAndSize.width), std::to_string(placeAndSize.height)});
+    const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
+    for (;;)
+    {
+        const auto now = geometry(info->id);
+        if (now && sf::IntRect(now->x, now->y, static_cast<int>(now->width), static_cast<int>(now->height)) ==
+                       placeAndSize)
+        {
+            cachedWindow = now;
+            forcedPicture = picture;
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("the game's window did not take its forced place and size");
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+sf::IntRect Game::pictureArea()
+{
+    if (forcedPicture)
+        return *forcedPicture;
+    const auto info = window();
+    if (!info)
+        throw std::runtime_error("no game window to look at");
+    return {0, 0, static_cast<int>(info->width), static_cast<int>(info->height)};
+}
+
 void Game::moveMouse(int x, int y)
 {
     const auto info = window();
     if (!info)
         throw std::runtime_error("no game window to move the mouse in");
-    const sf::Vector2i spot = toWindow(x, y, {info->width, info->height});
+    const sf::Vector2i spot = toWindow(x, y, pictureArea());
     xdotool({"mousemove", "--window", info->id, std::to_string(spot.x), std::to_string(spot.y)});
 }
 
 double Game::scale()
 {
-    const auto info = window();
-    if (!info)
-        throw std::runtime_error("no game window to measure");
-    return static_cast<double>(info->width) / DesignWidth;
+    return static_cast<double>(pictureArea().width) / DesignWidth;
 }
 
 void Game::click(int button)
@@ -360,9 +403,16 @@ sf::Image Game::windowScreenshot()
 
 sf::Image Game::screenshot()
 {
-    const sf::Image shot = windowScreenshot();
+    return designPixelsOf(windowScreenshot());
+}
+
+sf::Image Game::designPixelsOf(const sf::Image& shot)
+{
     const sf::Vector2u size = shot.getSize();
-    if (size == sf::Vector2u(DesignWidth, DesignHeight) || size.x == 0 || size.y == 0)
+    if (size.x == 0 || size.y == 0)
+        return shot;
+    const sf::IntRect picture = pictureArea();
+    if (picture == sf::IntRect(0, 0, DesignWidth, DesignHeight) && size == sf::Vector2u(DesignWidth, DesignHeight))
         return shot;
     // One pixel of each design pixel's block: its middle, where a shrunk window blends least.
     sf::Image design;
@@ -370,7 +420,7 @@ sf::Image Game::screenshot()
     for (unsigned y = 0; y < DesignHeight; ++y)
         for (unsigned x = 0; x < DesignWidth; ++x)
         {
-            const auto [windowX, windowY] = toWindow(static_cast<int>(x), static_cast<int>(y), size);
+            const auto [windowX, windowY] = toWindow(static_cast<int>(x), static_cast<int>(y), picture);
             design.setPixel(x, y,
                             shot.getPixel(std::min(static_cast<unsigned>(windowX), size.x - 1),
                                           std::min(static_cast<unsigned>(windowY), size.y - 1)));
@@ -378,13 +428,13 @@ sf::Image Game::screenshot()
     return design;
 }
 
-sf::Vector2i Game::toWindow(int x, int y, sf::Vector2u windowSize)
+sf::Vector2i Game::toWindow(int x, int y, const sf::IntRect& picture)
 {
     // The middle of the design pixel's block; at 100% the pixel itself.
-    const auto scaled = [](int design, unsigned window, unsigned designSize) {
-        return static_cast<int>(std::floor((design + 0.5) * window / designSize));
+    const auto scaled = [](int design, int start, int length, unsigned designSize) {
+        return start + static_cast<int>(std::floor((design + 0.5) * length / designSize));
     };
-    return {scaled(x, windowSize.x, DesignWidth), scaled(y, windowSize.y, DesignHeight)};
+    return {scaled(x, picture.left, picture.width, DesignWidth), scaled(y, picture.top, picture.height, DesignHeight)};
 }
 
 } // namespace e2e

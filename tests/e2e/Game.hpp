@@ -12,6 +12,7 @@
 #include "Xvfb.hpp"
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
 
 #include <functional>
 #include <map>
@@ -101,9 +102,20 @@ public:
     // that were the server's last client to leave would reset it under the starting game.
     std::optional<WindowInfo> window(Duration timeout = 10s);
 
-    // The window's screen pixels per design pixel, measured from the window: 2 on a desktop
-    // at 200%, below 1 where the screen is too small for the design.
+    // The picture's screen pixels per design pixel, measured from the window (or from where
+    // forceWindow put the picture): 2 on a desktop at 200%, below 1 where the screen is too
+    // small for the design.
     double scale();
+
+    // Gives the game's window `placeAndSize` (screen pixels), as a tiling window manager or a
+    // kiosk compositor does, with xdotool's windowmove and windowsize, and waits until the X
+    // server reports it. From then on the harness looks for the game's picture at `picture`
+    // (window pixels): screenshot(), moveMouse(), hover() and press() go there. Throws when
+    // the window does not take that size within `timeout`.
+    void forceWindow(const sf::IntRect& placeAndSize, const sf::IntRect& picture, Duration timeout = 10s);
+    // Where the harness looks for the game's picture in its window: the whole window unless
+    // forceWindow said otherwise.
+    sf::IntRect pictureArea();
 
     // Input through the real X server. Coordinates are design pixels, as the game draws in
     // whatever its window's scale; the pointer goes to the middle of the pixel's block.
@@ -143,6 +155,11 @@ public:
     bool waitForPixel(int x, int y, Test test, Duration timeout = 10s);
     // Waits until a screenshot satisfies `test`.
     bool waitForScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout = 10s);
+    // Waits until a screenshot of the window's own pixels satisfies `test`.
+    bool waitForWindowScreenshot(const std::function<bool(const sf::Image&)>& test, Duration timeout = 10s);
+    // The game's picture in design pixels in a screenshot of the window's own pixels (as
+    // screenshot() makes it).
+    sf::Image designPixelsOf(const sf::Image& windowShot);
 
     std::optional<int> waitForExit(Duration timeout = 10s) { return game->waitForExit(slower(timeout)); }
 
@@ -158,8 +175,10 @@ private:
     // Until the game makes the file; false if it ends first or the time runs out.
     bool waitForFile(const std::string& path, Duration timeout);
     std::vector<std::string> xdotool(std::vector<std::string> arguments);
-    // The window pixel in the middle of a design pixel's block.
-    static sf::Vector2i toWindow(int x, int y, sf::Vector2u windowSize);
+    // The window pixel in the middle of a design pixel's block, the picture lying at `picture`.
+    static sf::Vector2i toWindow(int x, int y, const sf::IntRect& picture);
+    // The window's place and size as the X server reports them now.
+    std::optional<WindowInfo> geometry(const std::string& id);
 
     std::unique_ptr<Xvfb> xvfb; // none on a given display
     std::unique_ptr<TemporaryFolder> scratchFolder;
@@ -170,6 +189,7 @@ private:
     std::unique_ptr<Process> windowManager;
     std::unique_ptr<Process> game;
     std::optional<WindowInfo> cachedWindow;
+    std::optional<sf::IntRect> forcedPicture; // where forceWindow said the picture lies
     std::size_t nextLineIndex = 0; // where the next waitForNext... call starts looking
 };
 
