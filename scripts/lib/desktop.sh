@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Wayland desktops for the tests, headless (no screen, no GPU), each with its Xwayland, which is
-# where the game, an X11 program, runs on them.
+# where the game, an X11 program, runs on them; and one X11 tiling window manager on an Xvfb.
 #
-#   desktop.sh start NAME STATE      starts desktop NAME (mutter, kwin, sway or labwc) and runs
-#                                    until it is killed; prints "ready DISPLAY" once its Xwayland
-#                                    has a window manager, and writes STATE/env for `key`
+#   desktop.sh start NAME STATE      starts desktop NAME (mutter, kwin, sway, labwc, cage or i3)
+#                                    and runs until it is killed; prints "ready DISPLAY" once its
+#                                    X server has a window manager, and writes STATE/env for `key`
 #   desktop.sh key NAME STATE KEY    presses and releases KEY (an X key name: Escape, space,
 #                                    Return) through the compositor's own input where it has
 #                                    one that works headless, through Xwayland's XTEST otherwise
@@ -13,7 +13,8 @@
 #
 # Every file of the desktop (its runtime folder, home, caches, sockets) is under STATE and belongs
 # to whoever runs this, root or not; every process it starts runs in a PID namespace of its own
-# and ends when `start` ends, however it ends. The output is 1920 x 1080.
+# and ends when `start` ends, however it ends. The output (i3's screen) is 1920 x 1080, cage's
+# 1280 x 720.
 #
 #   mutter  GNOME's: --headless --virtual-monitor, a session bus of its own; keys through its
 #           remote-desktop interface
@@ -24,8 +25,13 @@
 #           user nobody (it refuses root), who outside is whoever runs this; keys through the
 #           virtual-keyboard protocol (wtype)
 #   labwc   the same backend and keys (Raspberry Pi OS's desktop, in Debian 13)
+#   cage    the kiosk compositor of arcade cabinets and Raspberry Pi kiosks: run as sway, around a
+#           program that opens no window, so that the game is the one window it shows, forced to
+#           the whole output; keys through XTEST (cage 0.1.4 has no virtual keyboard). Its output
+#           is wlroots' headless default, which it offers no way to change
+#   i3      the tiling X window manager, on an Xvfb of the desktop's own; keys through XTEST
 #
-# The X display of a wlroots compositor (sway, labwc) admits only the holders of a cookie of its
+# The X display of a wlroots compositor (sway, labwc, cage) admits only the holders of a cookie of its
 # own, in STATE/xauthority (STATE/env names it as XAUTHORITY): no other user of the machine may
 # connect while the tests run.
 set -euo pipefail
@@ -75,12 +81,9 @@ xwayland_authority() {
   done
 }
 
-# wlroots' Xwayland with an authority file of its own: a new cookie in STATE/xauthority, for
-# any display number (wlroots picks it), given to the Xwayland that the compositor starts through
-# WLR_XWAYLAND, a wrapper that adds -auth, and to the tests through XAUTHORITY. Without it, its
-# access list would have to name a local user, and as seen from a user namespace in which the
-# compositor runs as nobody, every user of the machine is nobody.
-xwayland_with_cookie() {
+# A new cookie in STATE/xauthority, for any display number (the server picks it), exported as
+# XAUTHORITY for the tests: an X server given this file with -auth admits its holders alone.
+new_cookie() {
   local state=$1 cookie
   export XAUTHORITY="$state/xauthority"
   (umask 077 && : >"$XAUTHORITY")
@@ -88,6 +91,15 @@ xwayland_with_cookie() {
   # FamilyWild, no address, no display number: the entry matches whichever display it is.
   echo "ffff 0000  0000  0012 $(printf MIT-MAGIC-COOKIE-1 | od -An -tx1 | tr -d ' \n') 0010 $cookie" |
     xauth -f "$XAUTHORITY" nmerge -
+}
+
+# wlroots' Xwayland with an authority file of its own (new_cookie), given to the Xwayland that
+# the compositor starts through WLR_XWAYLAND, a wrapper that adds -auth. Without it, its access
+# list would have to name a local user, and as seen from a user namespace in which the
+# compositor runs as nobody, every user of the machine is nobody.
+xwayland_with_cookie() {
+  local state=$1
+  new_cookie "$state"
   printf '#!/bin/sh\nexec /usr/bin/Xwayland "$@" -auth %s\n' "$(printf '%q' "$XAUTHORITY")" >"$state/xwayland"
   chmod 0755 "$state/xwayland"
   export WLR_XWAYLAND="$state/xwayland"
@@ -99,7 +111,7 @@ xwayland_with_cookie() {
 admit_tests() {
   local name=$1 display=$2
   case "$name" in
-    sway | labwc) return 0 ;;
+    sway | labwc | cage) return 0 ;;
   esac
   XAUTHORITY=$(xwayland_authority)
   if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
@@ -145,6 +157,22 @@ inside() {
   # A /tmp of the desktop's own, in a mount namespace made here for it alone, whoever called:
   # the machine's /tmp is never covered.
   exec unshare --mount --propagation private -- "$script" inside-own-mounts "$@"
+}
+
+# The Xwayland of the compositor NAME (process COMPOSITOR), once the tests' X clients may use it:
+# sets WAYLAND_DISPLAY, and `display` to its X display.
+xwayland() {
+  local name=$1 compositor=$2
+  until_ok "$compositor" wayland_socket
+  export WAYLAND_DISPLAY
+  WAYLAND_DISPLAY=$(wayland_socket)
+  if [ "$name" = labwc ]; then
+    until_ok "$compositor" wlr-randr --output HEADLESS-1 --custom-mode "${width}x$height"
+  fi
+  until_ok "$compositor" own_x_display
+  display=$(own_x_display)
+  # The tests' own X clients (xdotool, import) come in as the user who runs the tests.
+  until_ok "$compositor" admit_tests "$name" "$display"
 }
 
 inside_own_mounts() {
@@ -197,25 +225,31 @@ inside_own_mounts() {
       xwayland_with_cookie "$state"
       "${wlroots[@]}" labwc &
       ;;
-    *) fail "unknown desktop '$name' (mutter, kwin, sway or labwc)" ;;
+    cage)
+      xwayland_with_cookie "$state"
+      # It ends when its program does: one that waits for ever keeps it for the tests' windows.
+      as_unprivileged "${wlroots[@]}" cage -- sleep infinity &
+      ;;
+    i3)
+      # As a player first has it: Debian's default configuration, which i3's wizard offers, with
+      # its bar along the bottom.
+      mkdir -p "$XDG_CONFIG_HOME/i3"
+      cp /etc/i3/config "$XDG_CONFIG_HOME/i3/config"
+      source "$(dirname "$script")/xvfb.sh"
+      new_cookie "$state"
+      start_xvfb -screen 0 "${width}x${height}x24" -auth "$XAUTHORITY"
+      i3 &
+      ;;
+    *) fail "unknown desktop '$name' (mutter, kwin, sway, labwc, cage or i3)" ;;
   esac
   compositor=$!
-  until_ok "$compositor" wayland_socket
-  export WAYLAND_DISPLAY
-  WAYLAND_DISPLAY=$(wayland_socket)
-  if [ "$name" = labwc ]; then
-    until_ok "$compositor" wlr-randr --output HEADLESS-1 --custom-mode "${width}x$height"
-  fi
-  until_ok "$compositor" own_x_display
-  display=$(own_x_display)
-  # The tests' own X clients (xdotool, import) come in as the user who runs the tests.
-  until_ok "$compositor" admit_tests "$name" "$display"
+  if [ "$name" = i3 ]; then display=$DISPLAY; else xwayland "$name" "$compositor"; fi
   until_ok "$compositor" has_window_manager "$display"
   if [ "$name" = mutter ]; then mutter_keyboard; fi
   # One VARIABLE=VALUE a line, the value as it is, to the line's end (no shell quoting): the tests
   # read it so, and so does `key`.
   printf 'DISPLAY=%s\nXAUTHORITY=%s\nWAYLAND_DISPLAY=%s\nXDG_RUNTIME_DIR=%s\nDBUS_SESSION_BUS_ADDRESS=%s\n' \
-    "$display" "${XAUTHORITY:-}" "$WAYLAND_DISPLAY" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS" >"$state/env"
+    "$display" "${XAUTHORITY:-}" "${WAYLAND_DISPLAY:-}" "$XDG_RUNTIME_DIR" "$DBUS_SESSION_BUS_ADDRESS" >"$state/env"
   echo "ready $display"
   wait "$compositor"
 }

@@ -16,7 +16,7 @@
 #   test     everything the test command runs: both SFML versions, the window manager
 #            tests, the packaging, the Windows build under Wine and the fresh Debian
 #            systems (mmdebstrap), the desktop group
-#   desktop  the Wayland desktops of the desktop tests (mutter, KWin, sway) and their tools
+#   desktop  the desktops of the desktop tests (mutter, KWin, sway, cage, i3) and their tools
 #   release  what scripts/release.sh needs to make the .debs and tarballs (amd64, arm64 and armhf,
 #            which adds arm64 and armhf to dpkg's architectures) and the Windows zip
 set -euo pipefail
@@ -57,10 +57,11 @@ emulated=()
 for arch in $emulated_architectures; do
   emulated+=("libgl1:$arch" "libgl1-mesa-dri:$arch")
 done
-# The desktop tests: Wayland compositors, headless, with their Xwayland, and what sends keys
-# through them (wtype; mutter's remote-desktop interface through Python's GLib bindings).
+# The desktop tests: Wayland compositors, headless, with their Xwayland (the kiosk cage among
+# them), the tiling X window manager i3, and what sends keys through them (wtype; mutter's
+# remote-desktop interface through Python's GLib bindings).
 desktop=(
-  mutter kwin-wayland sway xwayland wtype dbus-daemon python3-gi gir1.2-glib-2.0
+  mutter kwin-wayland sway cage xwayland i3-wm xvfb wtype dbus-daemon python3-gi gir1.2-glib-2.0
   x11-utils x11-xserver-utils xdotool imagemagick
 )
 release=(

@@ -1,19 +1,22 @@
 // The shipped amd64 tarball on the Wayland desktops players run, each headless (no screen, no
 // GPU) with its Xwayland, where the game, an X11 program, runs: GNOME's mutter, KDE Plasma's
-// KWin and sway on this machine, Raspberry Pi OS's labwc in a fresh Debian 13 (it is only
-// there). scripts/lib/desktop.sh starts them. On each: the walk a player makes, from the
-// splash to level one, steering, and out with two Escapes, the keys sent through the
-// compositor's own input where it has one; the window centred on the output with no frame; and
-// the pointer kept inside the window in level one.
+// KWin, sway and the kiosk compositor cage on this machine, Raspberry Pi OS's labwc in a fresh
+// Debian 13 (it is only there); and the tiling window manager i3 on an Xvfb.
+// scripts/lib/desktop.sh starts them. On each: the walk a player makes, from the splash to level
+// one, steering, and out with two Escapes, the keys sent through the compositor's own input where
+// it has one; the window centred on the output with no frame, or, in the kiosk, the whole output
+// with the picture centred in it; and the pointer kept inside the window in level one.
 
 #include "Game.hpp"
 #include "PackageTools.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -207,8 +210,69 @@ int carMiddle(const sf::Image& shot)
     return first < 0 ? -1 : (first + last) / 2;
 }
 
+// What a kiosk does with the game's window: gives it the whole output, whatever it asks for. The
+// game then draws its picture at the largest whole scale that fits, centred, black around it.
+struct WholeOutput
+{
+    sf::Vector2i output;
+    sf::IntRect picture; // where the picture belongs in the window
+};
+
+bool isBlack(const sf::Color c)
+{
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+// The smallest rectangle that holds every pixel of the window that is not black: where the
+// picture is, measured.
+sf::IntRect drawnArea(const sf::Image& shot)
+{
+    int left = static_cast<int>(shot.getSize().x), top = static_cast<int>(shot.getSize().y), right = -1, bottom = -1;
+    for (unsigned y = 0; y < shot.getSize().y; ++y)
+        for (unsigned x = 0; x < shot.getSize().x; ++x)
+            if (!isBlack(shot.getPixel(x, y)))
+            {
+                left = std::min(left, static_cast<int>(x));
+                right = std::max(right, static_cast<int>(x));
+                top = std::min(top, static_cast<int>(y));
+                bottom = std::max(bottom, static_cast<int>(y));
+            }
+    return right < 0 ? sf::IntRect() : sf::IntRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+std::string describe(const sf::IntRect& area)
+{
+    return std::to_string(area.width) + "x" + std::to_string(area.height) + " at " + std::to_string(area.left) +
+           "," + std::to_string(area.top);
+}
+
+// The window's own pixels hold the game's picture at `picture` only: black all around it, and
+// every design pixel in it a whole block of one colour.
+testing::AssertionResult pictureOnlyAt(const sf::Image& shot, const sf::IntRect& picture)
+{
+    const int scale = picture.width / static_cast<int>(DesignWidth);
+    int outside = 0, brokenBlocks = 0;
+    for (unsigned y = 0; y < shot.getSize().y; ++y)
+        for (unsigned x = 0; x < shot.getSize().x; ++x)
+        {
+            const sf::Vector2i at(static_cast<int>(x), static_cast<int>(y));
+            if (!picture.contains(at))
+                outside += isBlack(shot.getPixel(x, y)) ? 0 : 1;
+            else if (shot.getPixel(x, y) !=
+                     shot.getPixel(static_cast<unsigned>(at.x - (at.x - picture.left) % scale),
+                                   static_cast<unsigned>(at.y - (at.y - picture.top) % scale)))
+                ++brokenBlocks;
+        }
+    if (outside > 0 || brokenBlocks > 0)
+        return testing::AssertionFailure() << outside << " pixels not black around the picture, " << brokenBlocks
+                                           << " of its pixels unlike their block's first; drawn: "
+                                           << describe(drawnArea(shot));
+    return testing::AssertionSuccess();
+}
+
 // The walk, with the game started by `options` on the desktop.
-void walk(const std::string& name, const Desktop& desktop, Game::Options options)
+void walk(const std::string& name, const Desktop& desktop, Game::Options options,
+          const std::optional<WholeOutput>& kiosk = std::nullopt)
 {
     options.display = desktop.display();
     for (const auto& [key, value] : desktop.environment())
@@ -220,22 +284,46 @@ void walk(const std::string& name, const Desktop& desktop, Game::Options options
                desktop.compositorErrors();
     };
     ASSERT_TRUE(game.waitForScreen(SplashScreen, 60s)) << lastLines(game.lines()) << standardError();
-    const auto window = game.window();
-    ASSERT_TRUE(window);
+    const auto opened = game.window();
+    ASSERT_TRUE(opened);
     const auto [outputWidth, outputHeight] = outputSize(game);
     ASSERT_GT(outputWidth, 0) << "the output's size";
-    std::cout << name << ": the window is " << window->width << "x" << window->height << " at " << window->x << ","
-              << window->y << " on the " << outputWidth << "x" << outputHeight << " output\n";
-    EXPECT_EQ(window->width, 405u);
-    EXPECT_EQ(window->height, 720u);
-    EXPECT_EQ(window->x, (outputWidth - static_cast<int>(window->width)) / 2) << "centred";
-    EXPECT_EQ(window->y, (outputHeight - static_cast<int>(window->height)) / 2) << "centred";
+    std::cout << name << ": the window opened " << opened->width << "x" << opened->height << " at " << opened->x
+              << "," << opened->y << " on the " << outputWidth << "x" << outputHeight << " output\n";
+    if (!kiosk)
+    {
+        EXPECT_EQ(opened->width, DesignWidth);
+        EXPECT_EQ(opened->height, DesignHeight);
+        EXPECT_EQ(opened->x, (outputWidth - static_cast<int>(opened->width)) / 2) << "centred";
+        EXPECT_EQ(opened->y, (outputHeight - static_cast<int>(opened->height)) / 2) << "centred";
+    }
+    else
+    {
+        ASSERT_EQ(sf::Vector2i(outputWidth, outputHeight), kiosk->output);
+        // The kiosk maps the window at the size the game asks for, and then makes it the output's.
+        ASSERT_TRUE(game.waitForWindowPlace({{0, 0}, kiosk->output}, kiosk->picture, 30s))
+            << "the window fills the output";
+        const sf::Image splash = game.windowScreenshot();
+        std::cout << name << ": on the splash, the picture is drawn in " << describe(drawnArea(splash)) << "\n";
+        EXPECT_TRUE(pictureOnlyAt(splash, kiosk->picture)) << "the splash";
+    }
+    const auto window = game.window();
+    ASSERT_TRUE(window);
     EXPECT_TRUE(hasNoFrame(game, *window));
 
     // The compositor gave the new window the keyboard: nothing of the test's own points at it.
     ASSERT_TRUE(desktop.key("space"));
     ASSERT_TRUE(game.waitForScreen(MenuScreen)) << "the key through " << name << " reached the game\n"
                                                 << standardError();
+    if (kiosk)
+    {
+        const sf::Image menu = game.windowScreenshot();
+        std::cout << name << ": on the menu, the picture is drawn in " << describe(drawnArea(menu)) << "\n";
+        EXPECT_TRUE(pictureOnlyAt(menu, kiosk->picture)) << "the menu";
+        const fs::path shot = WorkFolder / (name + "-menu.png");
+        ASSERT_TRUE(menu.saveToFile(shot.string()));
+        std::cout << name << ": the menu's screenshot: " << shot.string() << "\n";
+    }
     ASSERT_TRUE(game.press(PlayButton)) << standardError();
     ASSERT_TRUE(game.waitForScreen(LevelOneScreen)) << standardError();
 
@@ -292,32 +380,52 @@ fs::path unpackedTarball(const fs::path& folder)
     return folder / names.folder / "fuel-run";
 }
 
-class HostDesktop : public testing::TestWithParam<const char*>
+// A desktop of this machine: its name in desktop.sh, and, for a kiosk, what it does with the
+// game's window.
+struct HostDesktopCase
+{
+    const char* name;
+    std::optional<WholeOutput> kiosk;
+};
+
+void PrintTo(const HostDesktopCase& desktop, std::ostream* out)
+{
+    *out << desktop.name;
+}
+
+class HostDesktop : public testing::TestWithParam<HostDesktopCase>
 {
 };
 
-std::string desktopName(const testing::TestParamInfo<const char*>& info)
+std::string desktopName(const testing::TestParamInfo<HostDesktopCase>& info)
 {
-    return info.param;
+    return info.param.name;
 }
 
 } // namespace
 
 TEST_P(HostDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
 {
-    const std::string name = GetParam();
+    const std::string name = GetParam().name;
     const fs::path launcher = unpackedTarball(WorkFolder / (name + "-game"));
     const Desktop desktop(name, {{}, DesktopScript, (WorkFolder / name).string(), WorkFolder / name});
     Game::Options options;
     options.executable = launcher.string();
     options.workingDirectory = WorkFolder.string();
-    walk(name, desktop, options);
+    walk(name, desktop, options, GetParam().kiosk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, HostDesktop, testing::Values("mutter", "kwin", "sway"), desktopName);
+// i3 tiles windows, but floats one whose size is fixed, as the game's is. cage, a kiosk, gives its
+// one window the whole output, which is 1280 x 720 there: the design fits at 1, with black bars of
+// 437 and 438 columns either side.
+INSTANTIATE_TEST_SUITE_P(Desktops, HostDesktop,
+                         testing::Values(HostDesktopCase{"mutter", {}}, HostDesktopCase{"kwin", {}},
+                                         HostDesktopCase{"sway", {}}, HostDesktopCase{"i3", {}},
+                                         HostDesktopCase{"cage", WholeOutput{{1280, 720}, {437, 0, 405, 720}}}),
+                         desktopName);
 
 // labwc in a fresh Debian 13 (the newest release), the game's tarball with it, as on Raspberry Pi OS.
-TEST(FreshTrixieDesktop, LabwcTarballWalksFromTheSplashThroughLevelOneAndOut)
+TEST(FreshLabwcDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
 {
     const std::string name = "labwc";
     const CommandResult copied = run({FreshDebian, "copy", FUELRUN_FRESH_DIR, newestRelease(), "desktop-labwc"}, {}, 300s);

@@ -263,6 +263,15 @@ void Game::forceWindow(const sf::IntRect& placeAndSize, const sf::IntRect& pictu
         throw std::runtime_error("no game window to resize");
     xdotool({"windowmove", info->id, std::to_string(placeAndSize.left), std::to_string(placeAndSize.top)});
     xdotool({"windowsize", info->id, std::to_string(placeAndSize.width), std::to_string(placeAndSize.height)});
+    if (!waitForWindowPlace(placeAndSize, picture, timeout))
+        throw std::runtime_error("the game's window did not take its forced place and size");
+}
+
+bool Game::waitForWindowPlace(const sf::IntRect& placeAndSize, const sf::IntRect& picture, Duration timeout)
+{
+    const auto info = window();
+    if (!info)
+        return false;
     const auto deadline = std::chrono::steady_clock::now() + slower(timeout);
     for (;;)
     {
@@ -272,10 +281,10 @@ void Game::forceWindow(const sf::IntRect& placeAndSize, const sf::IntRect& pictu
         {
             cachedWindow = now;
             forcedPicture = picture;
-            return;
+            return true;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            throw std::runtime_error("the game's window did not take its forced place and size");
+            return false;
         std::this_thread::sleep_for(50ms);
     }
 }

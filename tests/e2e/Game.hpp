@@ -113,6 +113,10 @@ public:
     // (window pixels): screenshot(), moveMouse(), hover() and press() go there. Throws when
     // the window does not take that size within `timeout`.
     void forceWindow(const sf::IntRect& placeAndSize, const sf::IntRect& picture, Duration timeout = 10s);
+    // Waits until the window system itself has given the game's window `placeAndSize`, as a
+    // kiosk compositor does, then looks for the picture at `picture` as forceWindow does. False
+    // if the window does not have that place and size within `timeout`.
+    bool waitForWindowPlace(const sf::IntRect& placeAndSize, const sf::IntRect& picture, Duration timeout = 10s);
     // Where the harness looks for the game's picture in its window: the whole window unless
     // forceWindow said otherwise.
     sf::IntRect pictureArea();
