@@ -142,7 +142,10 @@ in_chroot() {
 
 inside_run() {
   mount_system "$1"
-  in_chroot "$@"
+  local status=0
+  in_chroot "$@" || status=$?
+  keep_archives "$1"
+  return "$status"
 }
 
 inside_run_offline() {
@@ -165,6 +168,7 @@ inside_retry() {
     if [ "$status" -eq 0 ]; then
       cat "$output"
       rm -f "$output"
+      keep_archives "$root"
       return 0
     fi
     network_failure "$output" || break
@@ -189,6 +193,40 @@ report_failure() {
   [ -n "$errors" ] || errors=$(tail -n 20 "$log")
   echo "fresh-debian: $step failed (status $status, try $try):" >&2
   echo "$errors" | sed 's/^/  /' >&2
+}
+
+# ---------------------------------------------------------------- apt's archive cache
+
+# The packages apt downloaded in a system are kept beside the systems, for each release and
+# architecture, and every later copy of that tree starts with them in its own cache: apt checks
+# them against its lists as it checks a download, and fetches only what is not there. A copy's
+# tests install much the same packages (Mesa, X11, the compilers), from the mirror once.
+archive_cache() {
+  local root=$1 codename arch
+  codename=$(sed -n 's/^VERSION_CODENAME=//p' "$root/etc/os-release" 2>/dev/null || true)
+  arch=$(sed -n '/^Package: dpkg$/,/^$/s/^Architecture: //p' "$root/var/lib/dpkg/status" 2>/dev/null || true)
+  [ -n "$codename" ] && [ -n "$arch" ] || return 1
+  echo "$(dirname "$root")/apt-archives/$codename-$arch"
+}
+
+# Links (no copies: one file serves every system) what apt left in the system at ROOT into the
+# cache. A file another system linked there first stays: the same name is the same package.
+keep_archives() {
+  local root=$1 cache
+  cache=$(archive_cache "$root") || return 0
+  local debs=("$root"/var/cache/apt/archives/*.deb)
+  [ -e "${debs[0]}" ] || return 0
+  mkdir -p "$cache"
+  cp --link --no-clobber -- "${debs[@]}" "$cache/" 2>/dev/null || true
+}
+
+# The cache's packages into the new system at ROOT's own cache.
+seed_archives() {
+  local root=$1 cache
+  cache=$(archive_cache "$root") || return 0
+  local debs=("$cache"/*.deb)
+  [ -e "${debs[0]}" ] || return 0
+  as_system_root cp --link --no-clobber -- "${debs[@]}" "$root/var/cache/apt/archives/"
 }
 
 # ---------------------------------------------------------------- bootstrap and copies
@@ -322,6 +360,7 @@ copy() {
   clean "$dir/$name"
   mkdir "$dir/$name"
   as_system_root tar -x --numeric-owner -C "$dir/$name" -f "$dir/$tree.tar"
+  seed_archives "$dir/$name"
   # The bootstrap's package lists serve the copies made soon after it (the test command's): a
   # mirror keeps the packages that its earlier lists name for a day or more after it publishes
   # new ones, and apt-get update takes over a minute under qemu. A tree made by an earlier run
