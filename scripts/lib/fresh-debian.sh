@@ -209,18 +209,21 @@ archive_cache() {
   echo "$(dirname "$root")/apt-archives/$codename-$arch"
 }
 
-# Links (no copies: one file serves every system) what apt left in the system at ROOT into the
-# cache. A file another system linked there first stays: the same name is the same package.
+# Copies what apt left in the system at ROOT into the cache, each file whole under its name or
+# not at all. Copies, not links: inside the namespaces the system is a mount of its own, which
+# no link crosses. A file that is there already stays: the same name is the same package.
 keep_archives() {
-  local root=$1 cache
+  local root=$1 cache deb kept
   cache=$(archive_cache "$root") || return 0
-  local debs=("$root"/var/cache/apt/archives/*.deb)
-  [ -e "${debs[0]}" ] || return 0
   mkdir -p "$cache"
-  cp --link --no-clobber -- "${debs[@]}" "$cache/" 2>/dev/null || true
+  for deb in "$root"/var/cache/apt/archives/*.deb; do
+    kept=$cache/$(basename "$deb")
+    [ -e "$deb" ] && [ ! -e "$kept" ] || continue
+    cp -- "$deb" "$kept.$$" && mv -f -- "$kept.$$" "$kept" || rm -f -- "$kept.$$"
+  done
 }
 
-# The cache's packages into the new system at ROOT's own cache.
+# The cache's packages into the new system's own cache, as links: one file serves every system.
 seed_archives() {
   local root=$1 cache
   cache=$(archive_cache "$root") || return 0
