@@ -82,7 +82,8 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 configure >/dev/null
 sfml_source=$(dirname "$(cache FUELRUN_SFML_LICENSE)")
 configure "$source=." "$build=build" "$sfml_source=sfml"
-cmake --build "$build" -j"$(nproc)"
+# The game alone: the generators of its pictures and font (tools/) are not shipped.
+cmake --build "$build" -j"$(nproc)" --target fuel-run
 
 # What the two packers need to know of this build.
 FUELRUN_VERSION=$(cache CMAKE_PROJECT_VERSION)
