@@ -58,6 +58,8 @@ case "${1:-}" in
     for ((shard = 0; shard < shards; shard++)); do
       shard_status=0
       wait "${pids[$shard]}" || shard_status=$?
+      # Ended: its number may be another process's by now.
+      unset "pids[$shard]"
       echo "== shard $((shard + 1)) of $shards (status $shard_status)"
       cat "$logs/$shard"
       [ "$shard_status" -eq 0 ] || status=$shard_status
