@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Linux downloads for one architecture from one Release build of the game, with
-# SFML (the release cmake/Dependencies.cmake names) linked in statically so that the game
-# needs only libraries every current distribution carries:
+# Builds the Linux downloads for one architecture from one Release build of the game (warnings
+# as errors, as every build of the test command), with SFML (the release cmake/Dependencies.cmake
+# names) linked in statically so that the game needs only libraries every current distribution
+# carries:
 #
 #   DIST_DIR/fuel-run_<version>_<arch>.deb                Debian 12 and 13 (scripts/lib/build-deb.sh)
 #   DIST_DIR/fuel-run-<version>-linux-<machine>.tar.gz    other distributions (scripts/lib/build-tarball.sh)
@@ -65,7 +66,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 configure() {
   local IFS=';'
   cmake -S . -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release -DFUELRUN_SFML=source -DFUELRUN_TESTS=OFF \
-    -DFUELRUN_BENCH=OFF -DFUELRUN_FILE_PREFIX_MAPS="$*" \
+    -DFUELRUN_BENCH=OFF -DFUELRUN_WERROR=ON -DFUELRUN_FILE_PREFIX_MAPS="$*" \
     -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
@@ -81,7 +82,8 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 configure >/dev/null
 sfml_source=$(dirname "$(cache FUELRUN_SFML_LICENSE)")
 configure "$source=." "$build=build" "$sfml_source=sfml"
-cmake --build "$build" -j"$(nproc)"
+# The game alone: the generators of its pictures and font (tools/) are not shipped.
+cmake --build "$build" -j"$(nproc)" --target fuel-run
 
 # What the two packers need to know of this build.
 FUELRUN_VERSION=$(cache CMAKE_PROJECT_VERSION)

@@ -5,11 +5,15 @@
 #
 #   scripts/lib/cross-unit-tests.sh build ARCH BUILD_DIR    configures and builds the game and its
 #                                                           unit tests for ARCH, warnings as errors
-#   scripts/lib/cross-unit-tests.sh run ARCH BUILD_DIR      runs them in one process under qemu
+#   scripts/lib/cross-unit-tests.sh run ARCH BUILD_DIR      runs them under qemu, split between
+#                                                           one process for each processor
 #
 # ARCH is a Debian architecture with a toolchain file, cmake/toolchains/<its GNU type>.cmake;
 # SFML (the release cmake/Dependencies.cmake names) and GoogleTest are built from source for it. The tests that draw need DISPLAY, and
 # OpenGL and Mesa's drivers of ARCH from multiarch (scripts/lib/install-deps.sh test).
+# BUILD_DIR may be ARCH's downloads' build (scripts/lib/build-linux.sh --arch ARCH BUILD_DIR):
+# its SFML and game, compiled with the downloads' flags, serve the tests as they are, and only
+# GoogleTest and the tests are compiled.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 usage() { sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2; }
@@ -33,8 +37,32 @@ case "${1:-}" in
     command -v "$emulator" >/dev/null || { echo "cross-unit-tests: no $emulator (scripts/lib/install-deps.sh test)" >&2; exit 2; }
     # All but the fuzz tests, which emulation cannot serve: they draw 22 500 frames through an
     # emulated Mesa (the first alone ran for minutes).
-    echo "unit tests for $arch through $emulator, but the fuzz tests"
+    filter="-SceneFuzz.*"
+    # qemu emulates one processor: GoogleTest's shards, a process each, keep every processor busy.
+    shards=$(nproc)
+    echo "unit tests for $arch through $emulator, but the fuzz tests, in $shards shards"
     cd "$build"
-    XDG_CACHE_HOME="$build/tests/test-cache" exec "$emulator" tests/unit-tests --gtest_filter=-SceneFuzz.* ;;
+    logs=$build/unit-test-shards
+    rm -rf "$logs"
+    mkdir "$logs"
+    pids=()
+    # A shard ends with this script, however it ends (a test's timeout kills this script alone).
+    trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+    for ((shard = 0; shard < shards; shard++)); do
+      XDG_CACHE_HOME="$build/tests/test-cache" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+        setpriv --pdeathsig KILL -- "$emulator" tests/unit-tests --gtest_filter="$filter" >"$logs/$shard" 2>&1 &
+      pids+=("$!")
+    done
+    status=0
+    for ((shard = 0; shard < shards; shard++)); do
+      shard_status=0
+      wait "${pids[$shard]}" || shard_status=$?
+      # Ended: its number may be another process's by now.
+      unset "pids[$shard]"
+      echo "== shard $((shard + 1)) of $shards (status $shard_status)"
+      cat "$logs/$shard"
+      [ "$shard_status" -eq 0 ] || status=$shard_status
+    done
+    exit "$status" ;;
   *) usage ;;
 esac

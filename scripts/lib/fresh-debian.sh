@@ -152,7 +152,10 @@ in_chroot() {
 
 inside_run() {
   mount_system "$1"
-  in_chroot "$@"
+  local status=0
+  in_chroot "$@" || status=$?
+  keep_archives "$1"
+  return "$status"
 }
 
 inside_run_offline() {
@@ -175,6 +178,7 @@ inside_retry() {
     if [ "$status" -eq 0 ]; then
       cat "$output"
       rm -f "$output"
+      keep_archives "$root"
       return 0
     fi
     network_failure "$output" || break
@@ -248,6 +252,43 @@ explain_entry_failure() {
     [ -x "/usr/bin/$program" ] || cannot "no /usr/bin/$program (Debian's package uidmap)"
   done
   cannot "unshare ${user_mapping[*]} ${system_namespaces[*]} true failed: $errors"
+}
+
+# ---------------------------------------------------------------- apt's archive cache
+
+# The packages apt downloaded in a system are kept beside the systems, for each release and
+# architecture, and every later copy of that tree starts with them in its own cache: apt checks
+# them against its lists as it checks a download, and fetches only what is not there. A copy's
+# tests install much the same packages (Mesa, X11, the compilers), from the mirror once.
+archive_cache() {
+  local root=$1 codename arch
+  codename=$(sed -n 's/^VERSION_CODENAME=//p' "$root/etc/os-release" 2>/dev/null || true)
+  arch=$(sed -n '/^Package: dpkg$/,/^$/s/^Architecture: //p' "$root/var/lib/dpkg/status" 2>/dev/null || true)
+  [ -n "$codename" ] && [ -n "$arch" ] || return 1
+  echo "$(dirname "$root")/apt-archives/$codename-$arch"
+}
+
+# Copies what apt left in the system at ROOT into the cache, each file whole under its name or
+# not at all. Copies, not links: inside the namespaces the system is a mount of its own, which
+# no link crosses. A file that is there already stays: the same name is the same package.
+keep_archives() {
+  local root=$1 cache deb kept
+  cache=$(archive_cache "$root") || return 0
+  mkdir -p "$cache"
+  for deb in "$root"/var/cache/apt/archives/*.deb; do
+    kept=$cache/$(basename "$deb")
+    [ -e "$deb" ] && [ ! -e "$kept" ] || continue
+    cp -- "$deb" "$kept.$$" && mv -f -- "$kept.$$" "$kept" || rm -f -- "$kept.$$"
+  done
+}
+
+# The cache's packages into the new system's own cache, as links: one file serves every system.
+seed_archives() {
+  local root=$1 cache
+  cache=$(archive_cache "$root") || return 0
+  local debs=("$cache"/*.deb)
+  [ -e "${debs[0]}" ] || return 0
+  as_system_root cp --link --no-clobber -- "${debs[@]}" "$root/var/cache/apt/archives/"
 }
 
 # ---------------------------------------------------------------- bootstrap and copies
@@ -389,6 +430,7 @@ copy() {
   clean "$dir/$name"
   mkdir "$dir/$name"
   as_system_root tar -x --numeric-owner -C "$dir/$name" -f "$dir/$tree.tar"
+  seed_archives "$dir/$name"
   # The bootstrap's package lists serve the copies made soon after it (the test command's): a
   # mirror keeps the packages that its earlier lists name for a day or more after it publishes
   # new ones, and apt-get update takes over a minute under qemu. A tree made by an earlier run
