@@ -197,6 +197,9 @@ inside_own_mounts() {
   # Bound (a user's namespace may not move it), with the state under it.
   mount --rbind "$own_tmp" /tmp
   mkdir -m 1777 /tmp/.X11-unix
+  # A TMPDIR given from outside (the test command's own folder under /tmp) is hidden by this
+  # /tmp: the desktop's programs keep their temporary files here, which end with it.
+  export TMPDIR=/tmp
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   unset DISPLAY WAYLAND_DISPLAY

@@ -440,7 +440,7 @@ TEST(FreshLabwcDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
     const std::vector<std::string> libraries = tarballLibraries();
     ASSERT_FALSE(libraries.empty()) << "the README names no libraries for the tarball";
     std::string install = "apt-get install -y --no-install-recommends labwc xwayland wlr-randr wtype x11-utils "
-                          "x11-xserver-utils";
+                          "x11-xserver-utils xauth";
     for (const auto& library : libraries)
         install += " " + library;
     const CommandResult installed = run({FreshDebian, "retry", root.string(),

@@ -45,6 +45,8 @@ Game::Game(const Options& options)
       givenDisplay(!options.display.empty()), displayName(givenDisplay ? options.display : xvfb->display()),
       slowdown(options.slowdown)
 {
+    if (const auto given = options.environment.find("XAUTHORITY"); given != options.environment.end())
+        authority = given->second;
     if (options.serverStartsLate && givenDisplay)
         throw std::logic_error("a given display's server is already running");
     if (options.steadyServer || !options.resources.empty())
@@ -209,7 +211,7 @@ bool Game::waitForWindowScreenshot(const std::function<bool(const sf::Image&)>& 
 std::vector<std::string> Game::xdotool(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-    const CommandResult result = run(arguments, {{"DISPLAY", display()}});
+    const CommandResult result = run(arguments, onDisplayEnvironment());
     std::vector<std::string> words;
     std::istringstream in(result.output);
     for (std::string word; in >> word;)
@@ -354,12 +356,20 @@ bool Game::press(Spot button, Duration timeout)
 
 void Game::requestClose()
 {
-    run({FUELRUN_WM_CLOSE}, {{"DISPLAY", display()}});
+    run({FUELRUN_WM_CLOSE}, onDisplayEnvironment());
+}
+
+std::map<std::string, std::string> Game::onDisplayEnvironment() const
+{
+    std::map<std::string, std::string> environment{{"DISPLAY", display()}};
+    if (!authority.empty())
+        environment["XAUTHORITY"] = authority;
+    return environment;
 }
 
 CommandResult Game::onDisplay(std::vector<std::string> argv)
 {
-    return run(argv, {{"DISPLAY", display()}});
+    return run(argv, onDisplayEnvironment());
 }
 
 bool Game::cursorShown()
@@ -404,7 +414,7 @@ sf::Image Game::windowScreenshot()
                                            std::to_string(info->x) + "+" + std::to_string(info->y),
                                        "+repage"});
     command.push_back("png:" + file);
-    run(command, {{"DISPLAY", display()}});
+    run(command, onDisplayEnvironment());
     shot.loadFromFile(file);
     std::remove(file.c_str());
     return shot;

@@ -183,11 +183,16 @@ private:
     static sf::Vector2i toWindow(int x, int y, const sf::IntRect& picture);
     // The window's place and size as the X server reports them now.
     std::optional<WindowInfo> geometry(const std::string& id);
+    // DISPLAY, and XAUTHORITY where the display wants one: the environment of the X tools.
+    std::map<std::string, std::string> onDisplayEnvironment() const;
 
     std::unique_ptr<Xvfb> xvfb; // none on a given display
     std::unique_ptr<TemporaryFolder> scratchFolder;
     bool givenDisplay = false;
     std::string displayName;
+    // The authority file that admits the game to a given display (a desktop's), where it needs
+    // one: the harness's own X tools use it too.
+    std::string authority;
     int slowdown = 1;
     std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> steadyClient{nullptr, nullptr};
     std::unique_ptr<Process> windowManager;

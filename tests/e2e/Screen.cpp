@@ -96,6 +96,25 @@ bool endShows(const sf::Image& shot)
 }
 } // namespace
 
+std::optional<unsigned> rightmostCarBlue(const sf::Image& windowShot, unsigned row)
+{
+    for (unsigned x = windowShot.getSize().x; x-- > 0;)
+        if (isCarBlue(windowShot.getPixel(x, row)))
+            return x;
+    return std::nullopt;
+}
+
+std::optional<sf::Vector2u> firstBrokenBlock(const sf::Image& windowShot, const sf::IntRect& picture, unsigned k)
+{
+    const auto left = static_cast<unsigned>(picture.left);
+    const auto top = static_cast<unsigned>(picture.top);
+    for (unsigned y = 0; y < static_cast<unsigned>(picture.height); ++y)
+        for (unsigned x = 0; x < static_cast<unsigned>(picture.width); ++x)
+            if (windowShot.getPixel(left + x, top + y) != windowShot.getPixel(left + x - x % k, top + y - y % k))
+                return sf::Vector2u(x, y);
+    return std::nullopt;
+}
+
 std::optional<int> carCentre(const sf::Image& shot)
 {
     // The picture's body ends at its x 23, 7 right of its centre's 16, drawn twice as large.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include <optional>
 
@@ -50,6 +52,14 @@ extern const Screen EndOfDriveScreen; // the brick wall, or plain white without 
 std::optional<int> carCentre(const sf::Image& shot);
 constexpr int CarLeftmost = 32;
 constexpr int CarRightmost = 373;
+
+// The rightmost pixel of the car's blue on `row` of a window's own picture, at any scale.
+std::optional<unsigned> rightmostCarBlue(const sf::Image& windowShot, unsigned row);
+
+// Where the part `picture` of a window's own screenshot first breaks its `k` x `k` blocks, counted
+// from the part's top-left corner: a pixel of another colour than its block's first; nothing
+// where every block is of one colour, as a picture drawn at a whole scale k is.
+std::optional<sf::Vector2u> firstBrokenBlock(const sf::Image& windowShot, const sf::IntRect& picture, unsigned k);
 
 // A button is lit, as under the pointer, when more than half of the LitWidth x LitHeight pixels
 // around its spot are light: each channel above LightLevel, for white or the light grey into

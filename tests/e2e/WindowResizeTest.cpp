@@ -56,28 +56,11 @@ bool isBlack(sf::Color c)
 // Whether the picture is made of whole `k` x `k` blocks, counted from its top-left corner.
 ::testing::AssertionResult wholeBlocks(const sf::Image& shot, const sf::IntRect& picture, unsigned k)
 {
-    const auto left = static_cast<unsigned>(picture.left);
-    const auto top = static_cast<unsigned>(picture.top);
-    for (unsigned y = 0; y < static_cast<unsigned>(picture.height); ++y)
-        for (unsigned x = 0; x < static_cast<unsigned>(picture.width); ++x)
-            if (shot.getPixel(left + x, top + y) != shot.getPixel(left + x - x % k, top + y - y % k))
-                return ::testing::AssertionFailure() << "the block at " << x - x % k << "," << y - y % k
-                                                     << " of the picture is not of one colour at " << x << "," << y;
-    return ::testing::AssertionSuccess();
-}
-
-bool isCarBlue(sf::Color c)
-{
-    return c.b > 150 && c.b > c.r + 80 && c.b > c.g + 60;
-}
-
-// The rightmost pixel of the car's blue on `row` of the window's own picture.
-std::optional<unsigned> rightmostBlue(const sf::Image& shot, unsigned row)
-{
-    for (unsigned x = shot.getSize().x; x-- > 0;)
-        if (isCarBlue(shot.getPixel(x, row)))
-            return x;
-    return std::nullopt;
+    const auto broken = firstBrokenBlock(shot, picture, k);
+    if (!broken)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the block at " << broken->x - broken->x % k << "," << broken->y - broken->y % k
+                                         << " of the picture is not of one colour at " << broken->x << "," << broken->y;
 }
 
 // Steers to design pixel `x` on the car's row and waits until the car's centre is `wanted`, to
@@ -131,7 +114,7 @@ void playIn(Game& game, const ForcedSize& size, bool intoTheBars)
         // The window's own pixels: the car's blue ends 15 design pixels right of its centre, at
         // the right end of that pixel's block.
         const unsigned k = size.wholeScale;
-        const auto right = rightmostBlue(shot, static_cast<unsigned>(size.picture.top) + 360 * k);
+        const auto right = rightmostCarBlue(shot, static_cast<unsigned>(size.picture.top) + 360 * k);
         ASSERT_TRUE(right);
         EXPECT_EQ(*right + 1 - 16 * k - static_cast<unsigned>(size.picture.left), CarRightmost * k)
             << "the car's centre in window pixels";

@@ -65,26 +65,11 @@ Game::Options optionsFor(const ScaleCase& c)
     const sf::Vector2u size = shot.getSize();
     if (size.x == 0 || size.x % k != 0 || size.y % k != 0)
         return ::testing::AssertionFailure() << "a picture of " << size.x << " x " << size.y;
-    for (unsigned y = 0; y < size.y; ++y)
-        for (unsigned x = 0; x < size.x; ++x)
-            if (shot.getPixel(x, y) != shot.getPixel(x - x % k, y - y % k))
-                return ::testing::AssertionFailure() << "the block at " << x - x % k << "," << y - y % k
-                                                     << " is not of one colour at " << x << "," << y;
-    return ::testing::AssertionSuccess();
-}
-
-bool isCarBlue(sf::Color c)
-{
-    return c.b > 150 && c.b > c.r + 80 && c.b > c.g + 60;
-}
-
-// The rightmost pixel of the car's blue on `row` of the window's own picture.
-std::optional<unsigned> rightmostBlue(const sf::Image& shot, unsigned row)
-{
-    for (unsigned x = shot.getSize().x; x-- > 0;)
-        if (isCarBlue(shot.getPixel(x, row)))
-            return x;
-    return std::nullopt;
+    const auto broken = firstBrokenBlock(shot, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, k);
+    if (!broken)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the block at " << broken->x - broken->x % k << "," << broken->y - broken->y % k
+                                         << " is not of one colour at " << broken->x << "," << broken->y;
 }
 
 // Where the menu's picture lies in the window's own pixels: its backdrop has no black pixel,
@@ -225,7 +210,7 @@ TEST_P(WindowScaleWalk, PlaysAsAt100Percent)
     {
         // The window's own pixels: the car's blue ends 15 design pixels right of its centre, at
         // the right end of that pixel's block.
-        const auto right = rightmostBlue(game.windowScreenshot(), 360 * k);
+        const auto right = rightmostCarBlue(game.windowScreenshot(), 360 * k);
         ASSERT_TRUE(right);
         EXPECT_EQ(*right + 1 - 16 * k, CarRightmost * k) << "the car's centre in screen pixels";
     }
