@@ -31,7 +31,7 @@
 #           is wlroots' headless default, which it offers no way to change
 #   i3      the tiling X window manager, on an Xvfb of the desktop's own; keys through XTEST
 #
-# The X display of a wlroots compositor (sway, labwc, cage) admits only the holders of a cookie of its
+# The X display of sway and cage, run as nobody, admits only the holders of a cookie of its
 # own, in STATE/xauthority (STATE/env names it as XAUTHORITY): no other user of the machine may
 # connect while the tests run.
 set -euo pipefail
@@ -111,7 +111,7 @@ xwayland_with_cookie() {
 admit_tests() {
   local name=$1 display=$2
   case "$name" in
-    sway | labwc | cage) return 0 ;;
+    sway | cage) return 0 ;;
   esac
   XAUTHORITY=$(xwayland_authority)
   if [ -n "$XAUTHORITY" ]; then export XAUTHORITY; else unset XAUTHORITY; fi
@@ -225,7 +225,6 @@ inside_own_mounts() {
       as_unprivileged "${wlroots[@]}" sway -c "$XDG_CONFIG_HOME/sway.conf" &
       ;;
     labwc)
-      xwayland_with_cookie "$state"
       "${wlroots[@]}" labwc &
       ;;
     cage)
