@@ -283,6 +283,15 @@ void walk(const std::string& name, const Desktop& desktop, Game::Options options
         return "game's standard error:\n" + lastLines(game.process().stderrLines()) + name + "'s:\n" +
                desktop.compositorErrors();
     };
+    if (kiosk)
+    {
+        // The kiosk maps the window at the size the game asks for, and then makes it the output's,
+        // whenever in the splash that falls: the screenshots are read at the picture's place once
+        // the window has it, before any of them.
+        ASSERT_TRUE(game.window(60s)) << lastLines(game.lines()) << standardError();
+        ASSERT_TRUE(game.waitForWindowPlace({{0, 0}, kiosk->output}, kiosk->picture, 30s))
+            << "the window fills the output";
+    }
     ASSERT_TRUE(game.waitForScreen(SplashScreen, 60s)) << lastLines(game.lines()) << standardError();
     const auto opened = game.window();
     ASSERT_TRUE(opened);
@@ -300,9 +309,6 @@ void walk(const std::string& name, const Desktop& desktop, Game::Options options
     else
     {
         ASSERT_EQ(sf::Vector2i(outputWidth, outputHeight), kiosk->output);
-        // The kiosk maps the window at the size the game asks for, and then makes it the output's.
-        ASSERT_TRUE(game.waitForWindowPlace({{0, 0}, kiosk->output}, kiosk->picture, 30s))
-            << "the window fills the output";
         const sf::Image splash = game.windowScreenshot();
         std::cout << name << ": on the splash, the picture is drawn in " << describe(drawnArea(splash)) << "\n";
         EXPECT_TRUE(pictureOnlyAt(splash, kiosk->picture)) << "the splash";
