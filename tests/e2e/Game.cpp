@@ -82,6 +82,8 @@ Game::Game(const Options& options)
         processOptions.environment["FUELRUN_SERVER_UP"] = scratch() / "server-up";
         preloads.push_back(FUELRUN_NOTE_REFUSED_DISPLAY);
     }
+    if (options.wrapper.empty() && !options.ownPace)
+        preloads.push_back(FUELRUN_FRAME_PACE);
     preloads.insert(preloads.end(), options.preloads.begin(), options.preloads.end());
     if (!preloads.empty())
     {

@@ -63,6 +63,11 @@ public:
         bool serverStartsLate = false;
         // Libraries preloaded into the game (LD_PRELOAD), whatever their paths hold.
         std::vector<std::string> preloads;
+        // The game started here (no wrapper) swaps its frames at 60 Hz, as on a player's screen
+        // (tests/tools/frame_pace.c), so that games beside each other leave the machine's
+        // processors to one another. True: as fast as the machine allows, as the game itself
+        // runs, for tests that count on the most frames a machine gives.
+        bool ownPace = false;
         // The timeouts given to the game's waits are this machine's times: each wait lasts this
         // many times longer, for a game that runs slower than here, such as under an emulator
         // or valgrind.

@@ -185,7 +185,9 @@ TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
     {
         ++runs;
         RandomPlayer player(seed++);
-        Game game;
+        Game::Options options;
+        options.ownPace = true; // random input lands among as many frames as the machine gives
+        Game game(options);
         ASSERT_TRUE(game.window()) << "run " << runs;
         const auto runBegan = std::chrono::steady_clock::now();
         const long startKb = residentKilobytes(game.process().pid());
@@ -232,7 +234,9 @@ TEST(Soak, MemoryStaysFlatOverALongDrive)
 #ifdef FUELRUN_GAME_PRELOAD
     GTEST_SKIP() << "the sanitizers hold freed memory in quarantine; measured in the plain build";
 #endif
-    Game game;
+    Game::Options options;
+    options.ownPace = true; // a leak of every frame grows with the frames: as many as the machine gives
+    Game game(options);
     ASSERT_TRUE(game.skipSplashToMenu());
 
     const auto startDrive = [&game] {
