@@ -64,12 +64,15 @@ new_in_tmp() {
 check_nothing_left() {
   local left
   left=$(find "$run_tmp" -mindepth 1 -maxdepth 1 2>/dev/null)
-  if [ -n "$(new_in_tmp)" ]; then
-    # Other programs of this user beside the run (a compiler's files, say) come and go in /tmp
-    # in a moment; what the run left stays.
-    sleep 5
-    left+=$'\n'$(new_in_tmp)
-  fi
+  # Other programs of this user beside the run (a compiler's files, say) come and go in /tmp in
+  # a moment; what the run left stays: it is what is still there after 10 s of looking.
+  local deadline=$((SECONDS + 10)) new
+  new=$(new_in_tmp)
+  while [ -n "$new" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.5
+    new=$(comm -12 <(echo "$new") <(new_in_tmp))
+  done
+  left+=$'\n'$new
   left=$(echo "$left" | sed '/^$/d')
   [ -z "$left" ] || { printf '== FAILED: the run left these temporary files:\n%s\n' "$left"; return 1; }
   rmdir "$run_tmp"
@@ -79,6 +82,9 @@ check_nothing_left() {
 scripts/lib/install-deps.sh test
 took "install of what the tests need" "$started"
 jobs=$(nproc)
+# The tests' games swap their frames at 60 Hz (tests/tools/frame_pace.c) and the tests mostly
+# wait on them: two tests to a processor. Builds, qemu and the fresh systems keep one.
+test_jobs=$((2 * jobs))
 
 # ---- The machine first: whether it lets whoever runs this make and enter the fresh systems
 # (user namespaces, subordinate ids, newuidmap, qemu's handlers), said at once rather than by the
@@ -137,11 +143,11 @@ step=$SECONDS
 took "Windows unit tests under Wine" "$step"
 echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
 step=$SECONDS
-FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE 'fresh|desktop' -j"$jobs" --output-on-failure
+FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE 'fresh|desktop' -j"$test_jobs" --output-on-failure
 took "tests on SFML 2.6.2" "$step"
 echo "== tests, the system's SFML with sanitizers"
 step=$SECONDS
-scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$jobs" --output-on-failure
+scripts/lib/with-xvfb.sh ctest --test-dir build-asan -j"$test_jobs" --output-on-failure
 took "sanitizer tests on the system's SFML" "$step"
 echo "== fresh Debian systems ($(scripts/lib/platforms.sh fresh-trees | paste -sd " ")): the .deb, the tarball, the play command"
 step=$SECONDS
