@@ -1,5 +1,7 @@
 #include "Game.hpp"
 
+#include "ScreenCapture.hpp"
+
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -407,6 +409,12 @@ sf::Image Game::windowScreenshot()
     const auto info = window();
     if (!info)
         return shot;
+    // The harness's own Xvfb: its root window holds the screen's picture, read from the server
+    // itself, at a small part of what a screenshot program costs the machine at every look.
+    if (!givenDisplay)
+        if (auto shot = captureRootArea(display(), {info->x, info->y, static_cast<int>(info->width),
+                                                    static_cast<int>(info->height)}))
+            return std::move(*shot);
     const std::string file = temporaryPath(".png");
     // A desktop's Xwayland has no picture of its root window: each window has its own.
     std::vector<std::string> command = {"/usr/bin/import", "-window", givenDisplay ? info->id : "root"};

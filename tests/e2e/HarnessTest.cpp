@@ -300,3 +300,50 @@ TEST(Harness, ALateServerMayComeAfterTheGameWouldHaveGivenUp)
     game.requestClose();
     EXPECT_EQ(game.waitForExit(), 0);
 }
+
+// The harness reads its screenshots of its own Xvfb straight from the server: the very pixels a
+// screenshot program gives, on a true-colour screen of 24 bits a pixel and on one of 16.
+struct ScreenCase
+{
+    std::string name, screen;
+};
+
+class HarnessScreenshot : public ::testing::TestWithParam<ScreenCase>
+{
+};
+
+TEST_P(HarnessScreenshot, HoldsTheScreenshotProgramsPixels)
+{
+    Game::Options options;
+    options.screen = GetParam().screen;
+    Game game(options);
+    ASSERT_TRUE(game.skipSplashToMenu());
+    const auto window = game.window();
+    ASSERT_TRUE(window);
+    const std::string file = temporaryPath(".png");
+    const sf::Image read = game.windowScreenshot();
+    const CommandResult program = game.onDisplay(
+        {"/usr/bin/import", "-window", "root", "-crop",
+         std::to_string(window->width) + "x" + std::to_string(window->height) + "+" + std::to_string(window->x) +
+             "+" + std::to_string(window->y),
+         "+repage", "png:" + file});
+    ASSERT_EQ(program.status, 0) << program.errors;
+    sf::Image programs;
+    ASSERT_TRUE(programs.loadFromFile(file));
+    std::filesystem::remove(file);
+
+    ASSERT_EQ(read.getSize(), sf::Vector2u(window->width, window->height));
+    ASSERT_EQ(programs.getSize(), read.getSize());
+    int unlike = 0;
+    for (unsigned y = 0; y < read.getSize().y; ++y)
+        for (unsigned x = 0; x < read.getSize().x; ++x)
+            unlike += read.getPixel(x, y) == programs.getPixel(x, y) ? 0 : 1;
+    EXPECT_EQ(unlike, 0) << "pixels unlike the screenshot program's";
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HarnessScreenshot,
+                         ::testing::Values(ScreenCase{"TwentyFourBits", "1280x1024x24"},
+                                           ScreenCase{"SixteenBits", "800x800x16"}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
