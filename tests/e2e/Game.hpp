@@ -66,7 +66,8 @@ public:
         // The game started here (no wrapper) swaps its frames at 60 Hz, as on a player's screen
         // (tests/tools/frame_pace.c), so that games beside each other leave the machine's
         // processors to one another. True: as fast as the machine allows, as the game itself
-        // runs, for tests that count on the most frames a machine gives.
+        // runs, for a test that counts on the most frames a machine gives (a leak of every
+        // frame grows with them).
         bool ownPace = false;
         // The timeouts given to the game's waits are this machine's times: each wait lasts this
         // many times longer, for a game that runs slower than here, such as under an emulator

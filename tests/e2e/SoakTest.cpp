@@ -185,9 +185,7 @@ TEST(Soak, RandomPlayThroughEveryScreenNeverCrashes)
     {
         ++runs;
         RandomPlayer player(seed++);
-        Game::Options options;
-        options.ownPace = true; // random input lands among as many frames as the machine gives
-        Game game(options);
+        Game game;
         ASSERT_TRUE(game.window()) << "run " << runs;
         const auto runBegan = std::chrono::steady_clock::now();
         const long startKb = residentKilobytes(game.process().pid());
