@@ -85,7 +85,10 @@ Game::Game(const Options& options)
         preloads.push_back(FUELRUN_NOTE_REFUSED_DISPLAY);
     }
     if (options.wrapper.empty() && !options.ownPace)
+    {
         preloads.push_back(FUELRUN_FRAME_PACE);
+        processOptions.environment["FUELRUN_PACE_NOTE"] = scratch() / "paced";
+    }
     preloads.insert(preloads.end(), options.preloads.begin(), options.preloads.end());
     if (!preloads.empty())
     {
@@ -95,6 +98,11 @@ Game::Game(const Options& options)
     game = std::make_unique<Process>(processOptions);
     if (options.serverStartsLate)
         startServerLate(options);
+}
+
+bool Game::framesWentThroughThePace()
+{
+    return std::filesystem::exists(scratch() / "paced");
 }
 
 TemporaryFolder& Game::scratch()

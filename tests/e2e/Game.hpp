@@ -87,6 +87,8 @@ public:
     ~Game();
 
     Process& process() { return *game; }
+    // Whether a frame of the game has been swapped through the 60 Hz pace (Options::ownPace).
+    bool framesWentThroughThePace();
     const std::string& display() const { return displayName; }
 
     // Console helpers.

@@ -286,6 +286,17 @@ TEST(Harness, APreloadWhosePathHoldsASpaceIsLoaded)
     std::filesystem::remove_all(folder);
 }
 
+// The games the harness starts show their frames at its 60 Hz pace, on SFML 2.5, which calls
+// glXSwapBuffers by its name, and on 2.6, which looks it up in a libGL it opens itself.
+TEST(Harness, TheGamesFramesGoThroughItsPace)
+{
+    Game game;
+    ASSERT_TRUE(game.waitForScreen(SplashScreen)) << ::testing::PrintToString(game.process().stderrLines());
+    EXPECT_TRUE(game.framesWentThroughThePace());
+    game.requestClose();
+    EXPECT_EQ(game.waitForExit(), 0);
+}
+
 // The game tries its display again for a while only; the harness's late server comes when it
 // comes, here as late as on a machine far slower than the game's patience.
 TEST(Harness, ALateServerMayComeAfterTheGameWouldHaveGivenUp)
