@@ -118,7 +118,8 @@ leave_nothing() {
 trap leave_nothing EXIT
 
 step=$SECONDS
-cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_BENCH=ON
+cmake -S . -B build-sfml26 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUELRUN_SFML=source -DFUELRUN_WERROR=ON -DFUELRUN_TESTS=ON -DFUELRUN_RELEASE_TESTS=ON -DFUELRUN_BENCH=ON \
+  -DFUELRUN_WINDOWS_BUILD="$PWD/build-windows"
 cmake --build build-sfml26 -j"$jobs"
 took "build on SFML 2.6.2" "$step"
 step=$SECONDS
@@ -137,13 +138,10 @@ took "the rest of the fresh systems' bootstrap" "$step"
 
 source scripts/lib/sanitizer-options.sh
 
-echo "== unit tests, Windows build under Wine"
+echo "== tests, SFML 2.6.2 (and the Windows build's unit tests and zip under Wine)"
 step=$SECONDS
-(cd build-windows && ../scripts/lib/with-xvfb.sh --noreset ../scripts/lib/wine.sh tests/unit-tests.exe)
-took "Windows unit tests under Wine" "$step"
-echo "== tests, SFML 2.6.2 (and the Windows zip under Wine)"
-step=$SECONDS
-FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE 'fresh|desktop' -j"$test_jobs" --output-on-failure
+# One slot more, for the builds and qemu's runs, which go one at a time at the lowest priority.
+FUELRUN_WINDOWS_GAME="$windows_zip" scripts/lib/with-xvfb.sh ctest --test-dir build-sfml26 -LE 'fresh|desktop' -j"$((test_jobs + 1))" --output-on-failure
 took "tests on SFML 2.6.2" "$step"
 echo "== tests, the system's SFML with sanitizers"
 step=$SECONDS
