@@ -6,6 +6,7 @@
 #   scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/say-failure.sh
 scripts/lib/install-deps.sh release
 # Asked before anything is built: a loop over a failed question would build no Linux download
 # and say nothing.

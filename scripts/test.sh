@@ -23,59 +23,28 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 took() { echo "== $1 took $((SECONDS - $2)) s"; }
 
-# ---- Nothing left in /tmp: every program of the run keeps its temporary files in a folder of
-# the run's own, which must be empty at the end; what ignores TMPDIR (X servers' sockets and
-# lock files, above all) shows in /tmp's listing, which must be as it was.
-# What this user owns in /tmp and in its X socket folder, one path a line.
-tmp_listing() {
-  find /tmp /tmp/.X11-unix -mindepth 1 -maxdepth 1 -user "$(id -u)" 2>/dev/null | sort
-}
-# A path of /tmp that a process still running holds as its own, which is not this run's leftover
-# but another program's, and goes with it: an X server's socket or lock file, a file open.
-held_by_a_live_process() {
-  local path=$1 number
-  case "$path" in
-    # A server listens on its display's socket (the pid in a lock file may be another PID
-    # namespace's).
-    /tmp/.X11-unix/X* | /tmp/.X*-lock)
-      number=${path#/tmp/.X11-unix/X}
-      number=${number#/tmp/.X}
-      number=${number%-lock}
-      grep -q "/tmp/.X11-unix/X$number\$" /proc/net/unix ;;
-    *) [ -n "$(find /proc/[0-9]*/fd -mindepth 1 -maxdepth 1 \( -lname "$path" -o -lname "$path/*" \) -print -quit 2>/dev/null)" ] ;;
-  esac
-}
-tmp_before=$(tmp_listing)
+source scripts/lib/say-failure.sh
+
+# ---- Nothing left: every program of the run keeps its temporary files in a folder of the run's
+# own, which must be empty at the end; what ignores TMPDIR (X servers' sockets and lock files,
+# above all) must not stay in /tmp, and nothing the run started may still run
+# (scripts/lib/leftovers.sh; every process of the run carries FUELRUN_RUN).
 run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/fuelrun-test.XXXXXX")
+run_state=$(mktemp -d "${TMPDIR:-/tmp}/fuelrun-state.XXXXXX")
+FUELRUN_RUN=$(basename "$run_tmp")
+export FUELRUN_RUN
+scripts/lib/leftovers.sh begin "$run_state"
 # Like /tmp, open to the user that the user test makes, whose folder is made here.
 chmod 1777 "$run_tmp"
-trap 'rm -rf "$run_tmp"' EXIT
+trap 'rm -rf "$run_tmp" "$run_state"' EXIT
 export TMPDIR=$run_tmp
-# What is new in /tmp since the start and no running program holds.
-new_in_tmp() {
-  local path
-  while IFS= read -r path; do
-    if [ -n "$path" ] && [ -e "$path" ] && [ "$path" != "$run_tmp" ] && ! held_by_a_live_process "$path"; then
-      echo "$path"
-    fi
-  done < <(comm -13 <(echo "$tmp_before") <(tmp_listing))
-}
 # Fails the run if anything it made is left.
 check_nothing_left() {
-  local left
+  local status=0 left
+  scripts/lib/leftovers.sh check "$run_state" || status=$?
   left=$(find "$run_tmp" -mindepth 1 -maxdepth 1 2>/dev/null)
-  # Other programs of this user beside the run (a compiler's files, say) come and go in /tmp in
-  # a moment; what the run left stays: it is what is still there after 10 s of looking.
-  local deadline=$((SECONDS + 10)) new
-  new=$(new_in_tmp)
-  while [ -n "$new" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.5
-    new=$(comm -12 <(echo "$new") <(new_in_tmp))
-  done
-  left+=$'\n'$new
-  left=$(echo "$left" | sed '/^$/d')
-  [ -z "$left" ] || { printf '== FAILED: the run left these temporary files:\n%s\n' "$left"; return 1; }
-  rmdir "$run_tmp"
+  [ -z "$left" ] || { printf '== FAILED: the run left these temporary files:\n%s\n' "$left"; status=1; }
+  return "$status"
 }
 # ----
 
@@ -102,18 +71,29 @@ mkdir -p build-fresh
 setsid scripts/lib/fresh-debian.sh bootstrap --new build-fresh $(scripts/lib/platforms.sh fresh-trees) \
   >build-fresh/bootstrap.log 2>&1 &
 fresh_bootstrap=$!
+# Stops a process group and waits until the last of its processes has ended, not just its leader.
+stop_group() {
+  kill -- -"$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  local tries=0
+  while kill -0 -- -"$1" 2>/dev/null && [ "$tries" -lt 200 ]; do
+    # What ignored the polite signal for 10 s is killed.
+    [ "$tries" -ne 100 ] || kill -KILL -- -"$1" 2>/dev/null || true
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+}
 # However the run ends: the bootstrap stopped, and the fresh systems that a killed test left
 # removed (their files belong to the systems' users, which a plain rm cannot remove).
 leave_nothing() {
-  kill -- -"$fresh_bootstrap" 2>/dev/null || true
-  wait "$fresh_bootstrap" 2>/dev/null || true
+  stop_group "$fresh_bootstrap"
   # The systems and mmdebstrap's trees (folders), and the halves of tarballs that a killed
   # bootstrap was writing.
   local systems=(build-fresh/*/ build-fresh/.*.??????.tar)
   for system in "${systems[@]}"; do
     if [ -e "$system" ]; then scripts/lib/fresh-debian.sh clean "$system"; fi
   done
-  rm -rf "$run_tmp"
+  rm -rf "$run_tmp" "$run_state"
 }
 trap leave_nothing EXIT
 
@@ -150,15 +130,11 @@ took "sanitizer tests on the system's SFML" "$step"
 echo "== fresh Debian systems ($(scripts/lib/platforms.sh fresh-trees | paste -sd " ")): the .deb, the tarball, the play command"
 step=$SECONDS
 # The .deb and the tarball are the ones the tests on SFML 2.6.2 made (-FS: not made again).
-fresh_status=0
-ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure || fresh_status=$?
-[ "$fresh_status" -eq 0 ] || exit "$fresh_status"
+ctest --test-dir build-sfml26 -L fresh -FS linux-packages -j"$jobs" --output-on-failure
 took "fresh-system tests" "$step"
 echo "== Wayland desktops: mutter, KWin and sway, and labwc in a fresh Debian 13"
 step=$SECONDS
-desktop_status=0
-ctest --test-dir build-sfml26 -L desktop -FS linux-packages -j"$jobs" --output-on-failure || desktop_status=$?
-[ "$desktop_status" -eq 0 ] || exit "$desktop_status"
+ctest --test-dir build-sfml26 -L desktop -FS linux-packages -j"$jobs" --output-on-failure
 took "desktop tests" "$step"
 check_nothing_left
 took "the whole test command" "$started"

@@ -18,6 +18,8 @@
 #   fresh-debian.sh check DIR [TREE...]                whether this machine lets whoever runs this
 #                                                      make and enter systems in DIR (and run
 #                                                      TREEs' programs); names what is missing
+#   fresh-debian.sh emulation-off ARCH...              lists the ARCHs whose programs do not run here
+#   fresh-debian.sh emulate ARCH...                    as root: turns qemu's handlers for them on
 #
 # Run as a user who is not root, it needs no root at all: mmdebstrap makes the systems in its
 # unshare mode, and a system is entered through a user namespace in which that user is root and
@@ -327,6 +329,15 @@ enable_emulation() {
   fi
 }
 
+# Which of the ARCHs this machine runs no programs of yet, one a line.
+emulation_off() {
+  local arch cpu
+  for arch in "$@"; do
+    cpu=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null) || fail "unknown architecture $arch"
+    grep -qx enabled "/proc/sys/fs/binfmt_misc/qemu-$cpu" 2>/dev/null || echo "$arch"
+  done
+}
+
 # What mmdebstrap leaves to its caller, in hooks it runs in the new system.
 system_hooks() {
   # No service starts inside the system, during the bootstrap or after: mmdebstrap writes the
@@ -466,5 +477,7 @@ case "${1:-}" in
   inside-retry) shift; inside_retry "$@" ;;
   clean) shift; [ $# -ge 1 ] || fail "usage: clean PATH..."; clean "$@" ;;
   check) shift; check "$@" ;;
+  emulation-off) shift; emulation_off "$@" ;;
+  emulate) shift; for arch in "$@"; do enable_emulation "$arch"; done ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -102,11 +102,21 @@ if [ "$mode" = list ]; then
   exit 0
 fi
 
+# The fresh systems of other architectures run through qemu's binfmt handlers, which the install
+# registers but a machine without systemd (a container) leaves off, binfmt_misc unmounted.
+wants_emulation=false
+for group in "${@:-game}"; do
+  [ "$group" != test ] || wants_emulation=true
+done
+
+# One question to dpkg for them all, each answered as "NAME:ARCH" (the native ones too).
+native=$(dpkg --print-architecture)
+installed=$(dpkg-query -W -f='${binary:Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk -v native="$native" '$NF == "installed" && $(NF-1) == "ok" { print (index($1, ":") ? $1 : $1 ":" native) }' || true)
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  case "$package" in *:*) qualified=$package ;; *) qualified=$package:$native ;; esac
+  grep -qxF "$qualified" <<<"$installed" || missing+=("$package")
 done
 
 # Architectures that packages such as "libx11-dev:arm64" need and dpkg does not know yet.
@@ -122,14 +132,16 @@ if [ ${#missing[@]} -gt 0 ] && [ "$mode" = check ]; then
   echo "Run ./scripts/test.sh once (it installs them), or scripts/lib/install-deps.sh $*" >&2
   exit 1
 fi
+as_root=()
+if [ "$mode" = install ] && [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
+  as_root=(sudo)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
       echo "install-deps: the packages ${missing[*]} are missing and only root can install them, and this system has no sudo: run $(realpath "$0") ${*:-game} as root (for example through su -c)" >&2
       exit 1
     fi
-    as_root=(sudo)
   fi
   # Another apt or dpkg (an upgrade, a second run) holds the lock for minutes at most.
   apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
@@ -140,4 +152,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${apt[@]}" update
   "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Turned on here, where root is at hand; without it the test command's machine check says how.
+if [ "$mode" = install ] && $wants_emulation; then
+  fresh_debian="$(dirname "$0")/fresh-debian.sh"
+  # shellcheck disable=SC2046 # one architecture a word
+  off=$("$fresh_debian" emulation-off $cross_architectures)
+  if [ -n "$off" ] && { [ "$(id -u)" -eq 0 ] || [ ${#as_root[@]} -gt 0 ]; }; then
+    # shellcheck disable=SC2086
+    "${as_root[@]}" "$fresh_debian" emulate $off
+  fi
 fi

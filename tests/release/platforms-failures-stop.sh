@@ -39,12 +39,16 @@ done
 # release.sh in a copy whose helpers but platforms.sh do nothing and say so.
 mkdir -p "$work/source/scripts/lib"
 cp "$source/scripts/release.sh" "$work/source/scripts/"
+cp "$source/scripts/lib/say-failure.sh" "$work/source/scripts/lib/"
 for helper in install-deps build-linux build-windows lint-deb; do
   printf '#!/bin/sh\necho "%s ran" >>"%s"\n' "$helper" "$work/ran" >"$work/source/scripts/lib/$helper.sh"
 done
 printf '#!/bin/sh\necho "platforms.sh: fails here" >&2\nexit 2\n' >"$work/source/scripts/lib/platforms.sh"
 chmod +x "$work/source/scripts/lib/"*.sh
-expect "release.sh when platforms.sh fails" "^platforms.sh: fails here" "$work/source/scripts/release.sh"
+# Its last line names the command that failed, after platforms.sh's own reason.
+expect "release.sh when platforms.sh fails" "^== FAILED \(exit 2\) at .*release.sh line [0-9]+: .*platforms.sh architectures" \
+  "$work/source/scripts/release.sh"
+grep -q "^platforms.sh: fails here$" "$work/err" || { echo "FAILED: release.sh hid platforms.sh's reason"; failed=1; }
 if grep -v "^install-deps ran$" "$work/ran"; then
   echo "FAILED: release.sh went on to build"
   failed=1
