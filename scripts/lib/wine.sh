@@ -20,8 +20,10 @@ wineserver=/usr/lib/wine/wineserver
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # No Mono or Gecko: nothing here needs them, and Wine would offer to download them. No Wayland
 # driver (Debian 13's Wine has one): the tests' display is X, and it would print its own line.
-# No menu builder: it would write the prefix's programs into the user's desktop menus.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winewayland.drv=;winemenubuilder.exe=d"
+# No menu builder: it would write the prefix's programs into the user's desktop menus. A caller's
+# WINEDLLOVERRIDES come after these (a test's "dinput8=n,b": the copy beside the program first,
+# as Windows, which has no builtin copies, looks for it).
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winewayland.drv=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 # Mesa's shader cache beside the prefix, not in the home folder of whoever runs the tests.
 export MESA_SHADER_CACHE_DIR=${MESA_SHADER_CACHE_DIR:-$root/build-windows/mesa-cache}
 

@@ -68,13 +68,11 @@ private:
     bool current = false;
 };
 
-// shcore.dll, which is not on every Windows the game starts on, from the system folder only:
-// by its bare name Windows looks in the game's own folder first, where anything may lie beside
-// an unzipped download. Loaded once and kept for the process, so that SFML, which asks for it
-// by name when it makes its window, is given this one.
+// shcore.dll, which is not on every Windows the game starts on: loaded once and kept for the
+// process (it comes from the system folder, to which main limits every load).
 HMODULE shcoreLibrary()
 {
-    static const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    static const HMODULE shcore = LoadLibraryW(L"shcore.dll");
     return shcore;
 }
 

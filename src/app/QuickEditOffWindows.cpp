@@ -71,10 +71,19 @@ private:
     DWORD mode = 0;
 };
 
+// Made on first use and never destroyed: Windows runs the control handler on a thread of its
+// own, which may still be in it while the process ends and destroys its statics. The member of
+// a union is destroyed only when the union's destructor says so, and this one does not.
 SavedConsoleMode& savedMode()
 {
-    static SavedConsoleMode saved;
-    return saved;
+    union NeverDestroyed
+    {
+        NeverDestroyed() : saved() {}
+        ~NeverDestroyed() {}
+        SavedConsoleMode saved;
+    };
+    static NeverDestroyed storage;
+    return storage.saved;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/FrameLoop.hpp"
 #include "app/GameScenes.hpp"
 #include "app/GameWindow.hpp"
+#include "app/LibrarySearch.hpp"
 #include "app/QuickEditOff.hpp"
 #include "scenes/SceneManager.hpp"
 
@@ -22,6 +23,7 @@ int failToOpen(const std::string& why)
 
 int main()
 {
+    loadLibrariesFromSystemFolderOnly();
     const sf::Vector2u RESOLUTION(405, 720);
     const QuickEditOff quickEdit;
 

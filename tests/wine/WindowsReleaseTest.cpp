@@ -281,22 +281,48 @@ TEST_F(WindowsRelease, OnADesktopAt200PercentTheWindowDoublesAndPlays)
     EXPECT_EQ(game.waitForExit(WineExit), 0);
 }
 
-// Windows looks for a library asked for by its bare name in the program's own folder first:
-// one dropped beside the unzipped game under the name of the scale library (shcore.dll), which
-// the game and SFML load before the window opens, would run inside the game. The game takes
-// Windows' own from the system folder, and SFML is then given the one already loaded.
-TEST_F(WindowsRelease, ALibraryBesideTheGameUnderTheNameOfWindowsScaleLibraryIsNeverLoaded)
+// Windows looks for a library in the program's own folder first: one dropped beside the unzipped
+// game under the name of a library that the game or SFML load by name while the window opens
+// (the scale library, shcore.dll, and the joysticks', dinput8.dll), or that the game imports and
+// Windows does not keep among its KnownDLLs (OpenGL's, opengl32.dll, and the timer's,
+// winmm.dll), would run inside the game. Wine keeps its builtin copy unless told to prefer the
+// one beside the program, which is what Windows, having no builtin copies, does. A program
+// beside the game that loads each by its bare name shows that the planted copies are found there.
+TEST_F(WindowsRelease, LibrariesBesideTheGameUnderTheNamesOfWindowsOwnAreNeverLoaded)
 {
-    fs::copy_file(FUELRUN_PLANTED_LIBRARY, folder() / "shcore.dll");
-    Game& game = startGame();
-    ASSERT_TRUE(game.window(WineStart)) << "no window titled \"" << WindowTitle << "\"";
-    ASSERT_TRUE(game.skipSplashToMenu(WineStart));
-    game.key("Escape");
-    EXPECT_EQ(game.waitForExit(WineExit), 0);
+    const std::vector<std::string> planted = {"shcore.dll", "dinput8.dll", "opengl32.dll", "winmm.dll"};
+    const fs::path control = folder() / "load-library.exe";
+    fs::copy_file(FUELRUN_LOAD_LIBRARY, control);
+    std::string nativeFirst;
+    for (const auto& name : planted)
+    {
+        fs::copy_file(FUELRUN_PLANTED_LIBRARY, folder() / name);
+        nativeFirst += (nativeFirst.empty() ? "" : ",") + fs::path(name).stem().string();
+    }
+    wine();
+    wineEnvironment["WINEDLLOVERRIDES"] = nativeFirst + "=n,b";
 
-    const auto errors = game.process().stderrLines();
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), FUELRUN_PLANTED_LINE), 0)
-        << "the game loaded the shcore.dll beside it";
+    const std::string loaded = std::string(FUELRUN_PLANTED_LINE) + ": ";
+    for (const auto& name : planted)
+    {
+        const CommandResult byName = run({WineScript, "--exec", control.string(), name}, wineEnvironment, WineStart);
+        EXPECT_EQ(byName.status, 0) << "loading " << name << " by its bare name";
+        EXPECT_NE(byName.errors.find(loaded + name + "\n"), std::string::npos)
+            << "a program beside it did not load the planted " << name << ", so the game could not either: "
+            << byName.errors;
+    }
+
+    // Through the splash to the menu and out; what it loaded is read however far it got.
+    Game& game = startGame();
+    const bool reachedMenu = game.window(WineStart) && game.skipSplashToMenu(WineStart);
+    if (reachedMenu)
+    {
+        game.key("Escape");
+        EXPECT_EQ(game.waitForExit(WineExit), 0);
+    }
+    for (const auto& line : game.process().stderrLines())
+        EXPECT_NE(line.rfind(loaded, 0), 0u) << "in the game: " << line;
+    EXPECT_TRUE(reachedMenu) << "the game went through its splash to the menu";
 }
 
 TEST_F(WindowsRelease, WithoutAWindowSystemItSaysWhyAndFails)

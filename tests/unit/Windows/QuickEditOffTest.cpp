@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -220,4 +221,38 @@ TEST_F(QuickEditOffTest, EveryControlEventGivesTheConsoleItsModeBackAndPassesThe
             EXPECT_EQ(consoleMode(), playersMode);
         }
     }
+}
+
+namespace
+{
+// Windows' control handler thread, reached only once the process is ending: made before the
+// game's console state, so that exit comes to it after that state's turn, it calls the handler
+// with the console's close as that thread would, and ends the process with 0 only if the
+// console has its mode back.
+class ControlEventAtExit
+{
+public:
+    ControlEventAtExit() = default;
+    ControlEventAtExit(const ControlEventAtExit&) = delete;
+    ControlEventAtExit& operator=(const ControlEventAtExit&) = delete;
+    ~ControlEventAtExit()
+    {
+        giveConsoleModeBack(CTRL_CLOSE_EVENT);
+        std::_Exit(quickEditOn(consoleMode().value_or(0)) ? 0 : 1);
+    }
+};
+} // namespace
+
+// The process ends (exit, the statics destroyed) while QuickEditOff still holds the console,
+// and the console's close reaches the handler after that: the console still gets its mode back.
+TEST_F(QuickEditOffTest, AControlEventWhileTheProcessEndsStillGivesTheConsoleItsModeBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static const ControlEventAtExit handlerThread;
+            const QuickEditOff quickEdit;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
