@@ -2,9 +2,12 @@
 # Wayland desktops for the tests, headless (no screen, no GPU), each with its Xwayland, which is
 # where the game, an X11 program, runs on them; and one X11 tiling window manager on an Xvfb.
 #
-#   desktop.sh start NAME STATE      starts desktop NAME (mutter, kwin, sway, labwc, cage or i3)
+#   desktop.sh start NAME STATE [SCREEN]
+#                                    starts desktop NAME (mutter, kwin, sway, labwc, cage or i3)
 #                                    and runs until it is killed; prints "ready DISPLAY" once its
-#                                    X server has a window manager, and writes STATE/env for `key`
+#                                    X server has a window manager, and writes STATE/env for `key`.
+#                                    SCREEN (WIDTHxHEIGHT) is i3's Xvfb's screen instead of the
+#                                    output's size below
 #   desktop.sh key NAME STATE KEY    presses and releases KEY (an X key name: Escape, space,
 #                                    Return) through the compositor's own input where it has
 #                                    one that works headless, through Xwayland's XTEST otherwise
@@ -176,7 +179,7 @@ xwayland() {
 }
 
 inside_own_mounts() {
-  local name=$1 state=$2 compositor display
+  local name=$1 state=$2 screen=${3:-${width}x$height} compositor display
   mkdir -p "$state"
   state=$(realpath "$state")
   export HOME="$state/home" XDG_RUNTIME_DIR="$state/runtime"
@@ -239,7 +242,7 @@ inside_own_mounts() {
       cp /etc/i3/config "$XDG_CONFIG_HOME/i3/config"
       source "$(dirname "$script")/xvfb.sh"
       new_cookie "$state"
-      start_xvfb -screen 0 "${width}x${height}x24" -auth "$XAUTHORITY"
+      start_xvfb -screen 0 "${screen}x24" -auth "$XAUTHORITY"
       i3 &
       ;;
     *) fail "unknown desktop '$name' (mutter, kwin, sway, labwc, cage or i3)" ;;
@@ -302,12 +305,12 @@ key() {
 }
 
 case "${1:-}" in
-  start) shift; [ $# -eq 2 ] || fail "usage: start NAME STATE"
+  start) shift; [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: start NAME STATE [SCREEN]"
     # A user who is not root makes the namespaces in a user namespace in which it is root.
     user=()
     [ "$(id -u)" -eq 0 ] || user=(--user --map-root-user)
     exec unshare "${user[@]}" --pid --fork --kill-child --mount-proc -- "$script" inside "$@" ;;
-  inside) shift; [ $# -eq 2 ] || fail "usage: inside NAME STATE"; inside "$@" ;;
+  inside) shift; [ $# -eq 2 ] || [ $# -eq 3 ] || fail "usage: inside NAME STATE [SCREEN]"; inside "$@" ;;
   inside-own-mounts) shift; inside_own_mounts "$@" ;;
   key) shift; [ $# -eq 3 ] || fail "usage: key NAME STATE KEY"; key "$@" ;;
   *) sed -n '2,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;

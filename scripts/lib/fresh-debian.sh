@@ -149,7 +149,14 @@ in_chroot() {
   local environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     DEBIAN_FRONTEND=noninteractive)
   if [ -n "${DISPLAY:-}" ]; then environment+=("DISPLAY=$DISPLAY"); fi
-  "$chroot" "$root" /usr/bin/env -i "${environment[@]}" "$@"
+  # The tests' X servers admit only the holders of their cookie, whose authority file lies
+  # outside the system: it goes in as an open descriptor, which /proc names inside too.
+  if [ -n "${DISPLAY:-}" ] && [ -r "${XAUTHORITY:-}" ]; then
+    environment+=(XAUTHORITY=/proc/self/fd/9)
+    "$chroot" "$root" /usr/bin/env -i "${environment[@]}" "$@" 9<"$XAUTHORITY"
+  else
+    "$chroot" "$root" /usr/bin/env -i "${environment[@]}" "$@"
+  fi
 }
 
 inside_run() {

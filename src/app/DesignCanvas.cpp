@@ -1,6 +1,7 @@
 #include "app/DesignCanvas.hpp"
 
 #include <SFML/Graphics/View.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -83,10 +84,12 @@ void DesignCanvas::fitTo(const sf::Vector2u& newSize)
 {
     windowSize = newSize;
     picturePlace = picturePlaceIn(windowSize, designSize);
+    // A window of no size (hidden by some window systems) shows nothing in any view, and has no
+    // place to fit one to: the views stay as they were until it has a size again.
+    if (windowSize.x == 0 || windowSize.y == 0)
+        return;
     // SFML keeps a window's view when the window changes size, which would stretch the drawing.
-    // A window of no size (hidden by some window systems) shows nothing in any view.
-    if (windowSize.x > 0 && windowSize.y > 0)
-        window.setView(sf::View(wholeOf(windowSize)));
+    window.setView(sf::View(wholeOf(windowSize)));
     if (windowSize == designSize || noPicture)
         return fitWithoutPicture();
     if (!picture)
@@ -151,10 +154,36 @@ void DesignCanvas::fillBars()
 
 bool DesignCanvas::pollEvent(sf::Event& event)
 {
+    if (pointerMoveDue)
+    {
+        pointerMoveDue = false;
+        if (const auto move = pointerMove())
+        {
+            event = *move;
+            return true;
+        }
+    }
     if (!window.pollEvent(event))
         return false;
+    const sf::Vector2u sizeBefore = windowSize;
     event = take(event);
+    // The window system moves the picture away from a resting pointer without a MotionNotify:
+    // the scenes learn where the pointer now lies in it before any click of the pointer's.
+    pointerMoveDue = event.type == sf::Event::Resized && windowSize != sizeBefore;
     return true;
+}
+
+std::optional<sf::Event> DesignCanvas::pointerMove() const
+{
+    const sf::Vector2i pointer = sf::Mouse::getPosition(window);
+    const sf::IntRect wholeWindow(0, 0, static_cast<int>(windowSize.x), static_cast<int>(windowSize.y));
+    // Away from the window the game hears of no pointer, as before the resize.
+    if (!wholeWindow.contains(pointer))
+        return std::nullopt;
+    sf::Event move{};
+    move.type = sf::Event::MouseMoved;
+    move.mouseMove = {pointer.x, pointer.y};
+    return inDesignPixels(move);
 }
 
 sf::Event DesignCanvas::take(const sf::Event& event)

@@ -8,6 +8,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include <memory>
+#include <optional>
 
 // Where the design's picture lies in a window of any size: at the largest whole scale that
 // fits (at least 1), centred, so that every design pixel is a block of screen pixels of one
@@ -39,7 +40,9 @@ public:
     DesignCanvas(const DesignCanvas&) = delete;
     DesignCanvas& operator=(const DesignCanvas&) = delete;
 
-    // The window's next event, as take() leaves it.
+    // The window's next event, as take() leaves it. After the window system has changed the
+    // window's size, the next is a mouse move at the pointer's place now, where it lies in the
+    // window, so that hover and press follow the picture.
     bool pollEvent(sf::Event& event);
     // An event of the window's: a resize moves the picture to the window's new size first; the
     // event comes back with its position in design pixels (as inDesignPixels).
@@ -57,6 +60,8 @@ public:
 
 private:
     void fitTo(const sf::Vector2u& windowSize);
+    // A mouse move at the pointer's place now, in design pixels; none with the pointer away from the window.
+    std::optional<sf::Event> pointerMove() const;
     void fitWithoutPicture();
     void placeFrame();
     void fillBars();
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<sf::RenderTexture> picture;
     bool noPicture = false;       // an OpenGL without framebuffers: the window's view scales instead
     bool drawIntoPicture = false; // this frame goes into the picture, not straight into the window
+    bool pointerMoveDue = false;  // the window system has just changed the window's size
     sf::Sprite frame;       // the picture at its place in the window
     sf::VertexArray bars;   // the window around the picture, black
 };

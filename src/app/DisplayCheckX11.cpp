@@ -189,20 +189,60 @@ private:
     XErrorHandler previous = nullptr;
 };
 
-// Panels are dock windows among those the window manager lists; each claims its edges with
-// _NET_WM_STRUT_PARTIAL, or with the older _NET_WM_STRUT.
+// Far more windows than any desktop has open.
+constexpr long MostWindows = 1 << 16;
+
+// The children of `window` as the server has them now; none where it has gone.
+std::vector<Window> childrenOf(::Display* display, Window window)
+{
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return {};
+    const XOwned<Window> owned(children);
+    return {children, children + count};
+}
+
+bool isShown(::Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// The windows that may be panels: those the window manager lists (_NET_CLIENT_LIST), and the
+// shown ones among the root's children and theirs, which hold the window manager's frames and
+// what is in them: i3 lists none of its docks, though it keeps their struts clear.
+std::vector<Window> panelCandidates(::Display* display)
+{
+    std::vector<Window> candidates;
+    for (const long window : longsOf(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, MostWindows))
+        candidates.push_back(static_cast<Window>(window));
+    for (const Window top : childrenOf(display, DefaultRootWindow(display)))
+    {
+        if (!isShown(display, top))
+            continue;
+        candidates.push_back(top);
+        for (const Window inside : childrenOf(display, top))
+            if (isShown(display, inside))
+                candidates.push_back(inside);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return candidates;
+}
+
+// Panels are dock windows; each claims its edges with _NET_WM_STRUT_PARTIAL, or with the older
+// _NET_WM_STRUT.
 std::vector<Strut> panelsOf(::Display* display, const sf::Vector2i& screen)
 {
-    // Far more windows than any desktop has open.
-    constexpr long MostWindows = 1 << 16;
     const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", True);
     if (dock == None)
         return {};
     const ErrorsPassedOver passedOver(display);
     std::vector<Strut> panels;
-    for (const long window : longsOf(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, MostWindows))
+    for (const Window client : panelCandidates(display))
     {
-        const auto client = static_cast<Window>(window);
         const std::vector<long> types = longsOf(display, client, "_NET_WM_WINDOW_TYPE", XA_ATOM, MostWindows);
         if (std::find(types.begin(), types.end(), static_cast<long>(dock)) == types.end())
             continue;

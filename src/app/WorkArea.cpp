@@ -80,7 +80,7 @@ Strut alongWholeEdges(int left, int right, int top, int bottom, const sf::Vector
 
 std::optional<sf::IntRect> workAreaOn(const sf::IntRect& monitor, const DesktopAreas& desktop)
 {
-    if (desktop.monitors <= 1)
+    if (desktop.monitors <= 1 && desktop.workArea)
         return desktop.workArea;
     if (const auto own = ownArea(monitor, desktop.monitorAreas))
         return own;

@@ -32,8 +32,9 @@ struct DesktopAreas
 };
 
 // The work area of `monitor`, where windows may go clear of the panels. With one monitor (or
-// none listed) the screen's work area, which is that monitor's. With several, that one is no
-// use: a panel on a shorter monitor shortens it for every monitor. There it is the monitor's
-// own work area where the window manager gives one; otherwise the monitor less the panels that
-// stand on it; a panel that would cover the whole monitor stands on one farther out.
+// none listed) the screen's work area, which is that monitor's, where the window manager gives
+// one. With several, that one is no use: a panel on a shorter monitor shortens it for every
+// monitor. Otherwise it is the monitor's own work area where the window manager gives one; else
+// the monitor less the panels that stand on it (i3, say, gives no work area at all, only its
+// bar's strut); a panel that would cover the whole monitor stands on one farther out.
 std::optional<sf::IntRect> workAreaOn(const sf::IntRect& monitor, const DesktopAreas& desktop);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 using namespace e2e;
 using namespace e2e::packages;
@@ -53,6 +54,7 @@ public:
         std::string script = DesktopScript;
         std::string state;
         fs::path stateOnHost;
+        std::string screen; // i3's screen, WIDTHxHEIGHT; empty: desktop.sh's output size
     };
 
     Desktop(std::string desktopName, Where where) : name(std::move(desktopName)), place(std::move(where))
@@ -61,6 +63,8 @@ public:
         options.argv = place.runner;
         options.argv.insert(options.argv.end(),
                             {place.script, place.runner.empty() ? "start" : "inside", name, place.state});
+        if (!place.screen.empty())
+            options.argv.push_back(place.screen);
         compositor = std::make_unique<Process>(options);
         const auto ready = compositor->waitForMatch(
             [](const std::string& line) { return line.rfind("ready ", 0) == 0; }, 180s, 0);
@@ -270,10 +274,48 @@ testing::AssertionResult pictureOnlyAt(const sf::Image& shot, const sf::IntRect&
     return testing::AssertionSuccess();
 }
 
+// i3's bar, a dock window along the bottom of the screen, once it claims its strut: i3 starts it
+// after itself, and the game keeps clear of the strut it finds at its start. Nothing if it does
+// not come within a minute.
+std::optional<WindowInfo> i3Bar(const Desktop& desktop)
+{
+    std::map<std::string, std::string> session = desktop.environment();
+    session.erase("DBUS_SESSION_BUS_ADDRESS");
+    const auto onDesktop = [&session](const std::vector<std::string>& argv) { return run(argv, session).output; };
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        for (const auto& id : words(onDesktop({"/usr/bin/xdotool", "search", "--class", "^i3bar$"})))
+            if (onDesktop({"/usr/bin/xprop", "-id", id, "_NET_WM_STRUT_PARTIAL"}).find(" = ") != std::string::npos)
+            {
+                const auto geometry = words(onDesktop({"/usr/bin/xdotool", "getwindowgeometry", id}));
+                WindowInfo bar;
+                bar.id = id;
+                for (std::size_t i = 0; i + 1 < geometry.size(); ++i)
+                {
+                    if (geometry[i] == "Position:")
+                        std::sscanf(geometry[i + 1].c_str(), "%d,%d", &bar.x, &bar.y);
+                    if (geometry[i] == "Geometry:")
+                        std::sscanf(geometry[i + 1].c_str(), "%ux%u", &bar.width, &bar.height);
+                }
+                return bar;
+            }
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}
+
 // The walk, with the game started by `options` on the desktop.
 void walk(const std::string& name, const Desktop& desktop, Game::Options options,
           const std::optional<WholeOutput>& kiosk = std::nullopt)
 {
+    // The window is centred in the work area: above i3's bar, the one panel among these desktops.
+    std::optional<WindowInfo> bar;
+    if (name == "i3")
+    {
+        bar = i3Bar(desktop);
+        ASSERT_TRUE(bar) << "i3's bar did not come:\n" << desktop.compositorErrors();
+    }
     options.display = desktop.display();
     for (const auto& [key, value] : desktop.environment())
         if (key != "DBUS_SESSION_BUS_ADDRESS")
@@ -304,7 +346,8 @@ void walk(const std::string& name, const Desktop& desktop, Game::Options options
         EXPECT_EQ(opened->width, DesignWidth);
         EXPECT_EQ(opened->height, DesignHeight);
         EXPECT_EQ(opened->x, (outputWidth - static_cast<int>(opened->width)) / 2) << "centred";
-        EXPECT_EQ(opened->y, (outputHeight - static_cast<int>(opened->height)) / 2) << "centred";
+        const int workAreaHeight = bar ? bar->y : outputHeight;
+        EXPECT_EQ(opened->y, (workAreaHeight - static_cast<int>(opened->height)) / 2) << "centred";
     }
     else
     {
@@ -414,7 +457,7 @@ TEST_P(HostDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
 {
     const std::string name = GetParam().name;
     const fs::path launcher = unpackedTarball(WorkFolder / (name + "-game"));
-    const Desktop desktop(name, {{}, DesktopScript, (WorkFolder / name).string(), WorkFolder / name});
+    const Desktop desktop(name, {{}, DesktopScript, (WorkFolder / name).string(), WorkFolder / name, {}});
     Game::Options options;
     options.executable = launcher.string();
     options.workingDirectory = WorkFolder.string();
@@ -429,6 +472,42 @@ INSTANTIATE_TEST_SUITE_P(Desktops, HostDesktop,
                                          HostDesktopCase{"sway", {}}, HostDesktopCase{"i3", {}},
                                          HostDesktopCase{"cage", WholeOutput{{1280, 720}, {437, 0, 405, 720}}}),
                          desktopName);
+
+// i3 publishes no work area (_NET_WORKAREA), nor lists its bar among its clients: the bar, a dock
+// window, claims the bottom of the screen with its strut alone. On a 2560 x 1440 screen at 200%
+// the window of 810 x 1440 would cover the bar: the game opens at 100%, centred above it.
+TEST(I3Bar, TheWindowAt200PercentStaysAboveTheBar)
+{
+    const fs::path state = WorkFolder / "i3-at-200-percent";
+    const Desktop desktop("i3", {{}, DesktopScript, state.string(), state, "2560x1440"});
+    std::map<std::string, std::string> session = desktop.environment();
+    session.erase("DBUS_SESSION_BUS_ADDRESS");
+
+    const std::optional<WindowInfo> bar = i3Bar(desktop);
+    ASSERT_TRUE(bar) << "i3's bar did not come:\n" << desktop.compositorErrors();
+    ASSERT_GT(bar->y, 0) << "the bar along the bottom";
+    const CommandResult scale =
+        run({"/bin/sh", "-c", "echo 'Xft.dpi: 192' | /usr/bin/xrdb -merge"}, session);
+    ASSERT_EQ(scale.status, 0) << scale.errors;
+
+    Game::Options options;
+    options.display = desktop.display();
+    options.environment = session;
+    Game game(options);
+    ASSERT_TRUE(game.waitForScreen(SplashScreen, 60s)) << lastLines(game.process().stderrLines());
+    const auto window = game.window();
+    ASSERT_TRUE(window);
+    std::cout << "i3 at 200%: the bar is " << bar->width << "x" << bar->height << " at " << bar->x << ","
+              << bar->y << "; the window " << window->width << "x" << window->height << " at " << window->x << ","
+              << window->y << "\n";
+    EXPECT_LE(window->y + static_cast<int>(window->height), bar->y) << "the window reaches over the bar";
+    EXPECT_EQ(window->width, DesignWidth) << "the largest whole scale that fits above the bar";
+    EXPECT_EQ(window->x, (2560 - static_cast<int>(window->width)) / 2) << "centred";
+    EXPECT_EQ(window->y, (bar->y - static_cast<int>(window->height)) / 2) << "centred above the bar";
+    const fs::path shot = WorkFolder / "i3-at-200-percent.png";
+    ASSERT_TRUE(game.screenshot().saveToFile(shot.string()));
+    std::cout << "i3 at 200%: the splash's screenshot: " << shot.string() << "\n";
+}
 
 // labwc in a fresh Debian 13 (the newest release), the game's tarball with it, as on Raspberry Pi OS.
 TEST(FreshLabwcDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
@@ -456,7 +535,7 @@ TEST(FreshLabwcDesktop, TarballWalksFromTheSplashThroughLevelOneAndOut)
     fs::copy_file(DesktopScript, root / "root" / "desktop.sh");
     const fs::path launcher = unpackedTarball(root / "root");
 
-    const Desktop desktop(name, {{FreshDebian, "run", root.string()}, "/root/desktop.sh", "/tmp/desktop", root / "tmp" / "desktop"});
+    const Desktop desktop(name, {{FreshDebian, "run", root.string()}, "/root/desktop.sh", "/tmp/desktop", root / "tmp" / "desktop", {}});
     Game::Options options;
     options.wrapper = {FreshDebian, "run", root.string()};
     options.executable = "/" + fs::relative(launcher, root).string();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,26 @@ TEST(Harness, AServerThatCannotStartIsReaped)
     ASSERT_FALSE(hasChildren());
     EXPECT_THROW(Xvfb("800x800x24", {"-no-such-option"}), std::runtime_error);
     EXPECT_FALSE(hasChildren()) << "a server process is left";
+}
+
+// The tests' X servers admit this program's own clients, which carry its cookie, and no other
+// client of the machine; nor does the one with-xvfb.sh starts for the test command's programs.
+TEST(Harness, TheTestsXServersRefuseAClientWithoutTheirCookie)
+{
+    const Xvfb server;
+    const auto connects = [&server](const std::map<std::string, std::string>& environment) {
+        return run({"/usr/bin/xdpyinfo", "-display", server.display()}, environment).status == 0;
+    };
+    EXPECT_TRUE(connects({})) << "a client of the test program's, with the cookie";
+    EXPECT_FALSE(connects({{"XAUTHORITY", "/dev/null"}})) << "a client without the cookie connected";
+
+    const CommandResult scripts = run({FUELRUN_SOURCE_DIR "/scripts/lib/with-xvfb.sh", "/bin/sh", "-c",
+                                       "xdpyinfo >/dev/null || exit 10\n"
+                                       "XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1 && exit 11\n"
+                                       "exit 0"});
+    EXPECT_NE(scripts.status, 10) << "with-xvfb.sh's command cannot connect to its display: " << scripts.errors;
+    EXPECT_NE(scripts.status, 11) << "a client without with-xvfb.sh's cookie connected to its display";
+    EXPECT_EQ(scripts.status, 0) << scripts.errors;
 }
 
 // Each server that starts later has a name of its own from the first, while none runs yet.

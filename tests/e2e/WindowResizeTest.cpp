@@ -160,3 +160,44 @@ TEST(WindowResize, ThePictureFollowsTheWindowAndPlaysWhereItIsDrawn)
     game.key("Escape");
     EXPECT_EQ(game.waitForExit(), 0);
 }
+
+// The window system resizes the window under a resting pointer: the picture moves away from it,
+// and no move of the pointer's comes. Play was lit under the pointer at 405 x 720; in 1000 x 1000,
+// grown right and down from where the window was, the picture lies at 297,140 and the pointer
+// rests in the bar left of it (design -95,126). No button is lit there, a click there starts
+// nothing, and a click on Play where it is drawn now starts level one.
+TEST(WindowResize, AClickAfterTheResizeCountsWhereThePointerIsNow)
+{
+    Game::Options options;
+    options.screen = "1600x1300x24"; // room for the window to grow from where it opened
+    Game game(options);
+    ASSERT_TRUE(game.skipSplashToMenu(30s)) << ::testing::PrintToString(game.process().stderrLines());
+    const auto opened = game.window();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->width, DesignWidth);
+    ASSERT_TRUE(game.hover(PlayButton)) << "Play lit under the pointer before the resize";
+
+    const sf::IntRect picture(297, 140, 405, 720);
+    game.forceWindow({opened->x, opened->y, 1000, 1000}, picture);
+    // The menu drawn at its new place (not the window's old pixels, which the server keeps until
+    // the game draws): black around it, and no button lit.
+    const auto menuWithNoButtonLit = [&game, &picture](const sf::Image& windowShot) {
+        const sf::Image menu = game.designPixelsOf(windowShot);
+        return blackAround(windowShot, picture) && MenuScreen.shows(menu) && !isLit(menu, TutorialButton) &&
+               !isLit(menu, PlayButton) && !isLit(menu, QuitButton);
+    };
+    EXPECT_TRUE(game.waitForWindowScreenshot(menuWithNoButtonLit))
+        << "the menu at its new place with a button lit, the pointer resting in the bar";
+
+    const std::size_t linesBeforeTheClick = game.lineCount();
+    game.click();
+    // Play lit at its new place under the pointer moved there: the click in the bar, which came
+    // before that move, has been taken in by then.
+    const bool playLit = game.hover(PlayButton);
+    const std::vector<std::string> lines = game.lines();
+    for (std::size_t i = linesBeforeTheClick; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find("Changing scene to"), std::string::npos) << "the click in the bar: " << lines[i];
+    ASSERT_TRUE(playLit) << "Play lights under the pointer where it is drawn now";
+    game.click();
+    EXPECT_TRUE(game.waitForScreen(LevelOneScreen)) << "a click on Play where it is drawn now starts level one";
+}

@@ -12,7 +12,8 @@ namespace e2e
 
 // A private X server for one test, in its default configuration: like a kiosk or xinit
 // session it resets whenever its last client leaves, so the game's start must not depend on
-// being the only client.
+// being the only client. It admits only clients with the test program's cookie, which the
+// program and every process it starts carry (XAUTHORITY names its file from the first server on).
 class Xvfb
 {
 public:

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -106,7 +107,7 @@ sf::Event resized(unsigned width, unsigned height)
 // Every kind of event that carries a position, at `at`.
 std::vector<sf::Event> positionedEvents(sf::Vector2i at)
 {
-    std::vector<sf::Event> events(7);
+    std::vector<sf::Event> events(8);
     events[0].type = sf::Event::MouseMoved;
     events[0].mouseMove = {at.x, at.y};
     events[1].type = sf::Event::MouseButtonPressed;
@@ -119,8 +120,10 @@ std::vector<sf::Event> positionedEvents(sf::Vector2i at)
     events[4].mouseWheelScroll = {sf::Mouse::VerticalWheel, 1.f, at.x, at.y};
     events[5].type = sf::Event::TouchBegan;
     events[5].touch = {0, at.x, at.y};
-    events[6].type = sf::Event::TouchEnded;
+    events[6].type = sf::Event::TouchMoved;
     events[6].touch = {0, at.x, at.y};
+    events[7].type = sf::Event::TouchEnded;
+    events[7].touch = {0, at.x, at.y};
     return events;
 }
 
@@ -140,6 +143,22 @@ sf::Vector2i positionOf(const sf::Event& event)
     default:
         return {event.touch.x, event.touch.y};
     }
+}
+
+// The colour of design pixel `at` of `drawn` where it and its eight neighbours are all of it:
+// a window pixel whose middle lies on it shows that colour exactly, however the picture is
+// smoothed as it shrinks.
+std::optional<sf::Color> unblended(const sf::Image& drawn, const sf::Vector2i& at)
+{
+    const sf::Vector2u size = drawn.getSize();
+    if (at.x < 1 || at.y < 1 || at.x + 1 >= static_cast<int>(size.x) || at.y + 1 >= static_cast<int>(size.y))
+        return std::nullopt;
+    const sf::Color colour = drawn.getPixel(static_cast<unsigned>(at.x), static_cast<unsigned>(at.y));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (drawn.getPixel(static_cast<unsigned>(at.x + dx), static_cast<unsigned>(at.y + dy)) != colour)
+                return std::nullopt;
+    return colour;
 }
 
 class CanvasWindow : public ::testing::Test
@@ -254,20 +273,37 @@ TEST_F(CanvasWindow, AResizedWindowShowsThePictureInWholeBlocksAtItsPlaceAndBlac
             straight ? drawnStraight : dynamic_cast<sf::RenderTexture&>(target).getTexture().copyToImage();
         const sf::Image shot = testing_support::capture(window);
         ASSERT_EQ(shot.getSize(), c.window);
+        unsigned exactBarPixels = 0; // of the shrunk picture: the bar's, where no smoothing blends it
         for (unsigned y = 0; y < c.window.y; ++y)
             for (unsigned x = 0; x < c.window.x; ++x)
             {
                 const sf::Vector2i inPicture(static_cast<int>(x) - c.area.left, static_cast<int>(y) - c.area.top);
                 const sf::Color seen = shot.getPixel(x, y);
                 if (!c.area.contains(static_cast<int>(x), static_cast<int>(y)))
+                {
                     ASSERT_EQ(seen, sf::Color::Black) << "the bar at " << x << "," << y;
+                }
                 else if (c.wholeScale > 0)
+                {
                     ASSERT_EQ(seen, drawn.getPixel(static_cast<unsigned>(inPicture.x) / c.wholeScale,
                                                    static_cast<unsigned>(inPicture.y) / c.wholeScale))
                         << "the picture at " << x << "," << y;
+                }
+                else if (const auto colour = unblended(drawn, designPixelAt({static_cast<int>(x), static_cast<int>(y)},
+                                                                           canvas->place(), design)))
+                {
+                    ASSERT_EQ(seen, *colour) << "the shrunk picture at " << x << "," << y;
+                    exactBarPixels += *colour == bar.getFillColor() ? 1 : 0;
+                }
                 else
+                {
                     ASSERT_NE(seen, sf::Color::Black) << "the shrunk picture at " << x << "," << y;
+                }
             }
+        if (c.wholeScale == 0)
+        {
+            EXPECT_GT(exactBarPixels, 0u) << "the bar is nowhere in the shrunk picture where it must show whole";
+        }
         window.display();
     }
 }

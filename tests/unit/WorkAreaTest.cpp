@@ -95,7 +95,12 @@ TEST(WorkArea, TheScreensWithOneMonitorTheMonitorsOwnWithSeveral)
     const sf::IntRect laptop(0, 0, 1920, 1080);
     const std::vector<Case> cases = {
         {"one monitor, no panel", desktop({1920, 1080}, 1, laptop, {}), laptop, laptop},
-        {"one monitor, nothing said", desktop({1920, 1080}, 1, std::nullopt, {}), laptop, std::nullopt},
+        {"one monitor, nothing said: the monitor", desktop({1920, 1080}, 1, std::nullopt, {}), laptop, laptop},
+        {"one monitor with a dock and no work area (i3 and its bar): above the dock",
+         desktop({2560, 1440}, 1, std::nullopt, {bottomPanel(44, 0, 2559)}), sf::IntRect(0, 0, 2560, 1440),
+         sf::IntRect(0, 0, 2560, 1396)},
+        {"no monitor listed, a dock and no work area: the screen less the dock",
+         desktop({1920, 1080}, 0, std::nullopt, {topPanel(32, 0, 1919)}), laptop, sf::IntRect(0, 32, 1920, 1048)},
         {"one monitor with a panel: the screen's work area, as the window manager made it",
          desktop({1920, 1080}, 1, sf::IntRect(0, 0, 1920, 1032), {bottomPanel(40, 0, 1919)}), laptop,
          sf::IntRect(0, 0, 1920, 1032)},
@@ -132,6 +137,14 @@ TEST(WorkArea, TheScreensWithOneMonitorTheMonitorsOwnWithSeveral)
          desktop(Stacked, 2, std::nullopt, {topPanel(1080 + 32, 0, 1919)}), Upper, Upper},
         {"stacked, a panel down the left of both: the upper one right of it",
          desktop(Stacked, 2, std::nullopt, {leftPanel(64, 0, 2159)}), Upper, sf::IntRect(64, 0, 1856, 1080)},
+        {"stacked, a panel down the upper one's left: right of it",
+         desktop(Stacked, 2, std::nullopt, {leftPanel(64, 0, 1079)}), Upper, sf::IntRect(64, 0, 1856, 1080)},
+        {"stacked, a panel down the upper one's left covers none of the lower one",
+         desktop(Stacked, 2, std::nullopt, {leftPanel(64, 0, 1079)}), Lower, Lower},
+        {"stacked, a panel down the lower one's right: left of it",
+         desktop(Stacked, 2, std::nullopt, {rightPanel(48, 1080, 2159)}), Lower, sf::IntRect(0, 1080, 1872, 1080)},
+        {"stacked, a panel down the lower one's right covers none of the upper one",
+         desktop(Stacked, 2, std::nullopt, {rightPanel(48, 1080, 2159)}), Upper, Upper},
 
         {"a panel along the bottom of both: the left one above it",
          desktop(Pair, 2, std::nullopt, {bottomPanel(48, 0, 3839)}), Left, sf::IntRect(0, 0, 1920, 1032)},
