@@ -311,3 +311,25 @@ TEST_P(EndScreen, FollowsAFinishedDriveAndLeadsBackToTheMenu)
 
 INSTANTIATE_TEST_SUITE_P(ScreenFlow, EndScreen,
                          ::testing::Values(WayOut{"ReturnButton", true}, WayOut{"Escape", false}), wayOutName);
+
+// The whole walk at the game's own pace, as players run it: every frame as soon as the machine
+// gives it, not at the 60 Hz the other tests watch at. Splash, menu, the tutorial, level one to
+// the end of its drive, back to the menu and out.
+TEST(ScreenFlow, AWholeWalkAtTheGamesOwnPace)
+{
+    Game::Options options;
+    options.ownPace = true;
+    Game game(options);
+    ASSERT_TRUE(game.waitForScreen(SplashScreen)) << "the splash";
+    ASSERT_TRUE(game.waitForScreen(MenuScreen, 20s)) << "the menu after the splash's fade";
+    ASSERT_NO_FATAL_FAILURE(startLevel(game, TutorialButton, TutorialScreen));
+    game.key("Escape");
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
+    ASSERT_NO_FATAL_FAILURE(startLevel(game, PlayButton, LevelOneScreen));
+    ASSERT_TRUE(game.waitForScreen(EndOfDriveScreen, 180s)) << "the drive ends";
+    ASSERT_TRUE(game.press(ReturnButton));
+    ASSERT_TRUE(game.waitForScreen(MenuScreen));
+    game.key("Escape");
+    EXPECT_EQ(game.waitForExit(), 0);
+    EXPECT_FALSE(game.framesWentThroughThePace()) << "the walk ran at the game's own pace";
+}

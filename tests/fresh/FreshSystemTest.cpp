@@ -347,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Fresh, PlayCommand, testing::ValuesIn(e2e::packages::pl
 
 // A distribution's build on Debian 13, as its packagers make it: the build dependencies that
 // the README lists for packagers, then with no network at all the system's SFML, Debian's
-// hardening flags and layout, a plain ctest under xvfb-run -a, and an install into DESTDIR.
+// hardening flags and layout, a plain ctest under xvfb-run -a (two tests to a processor, as the
+// harness paces its games to 60 Hz and the tests mostly wait on them), and an install into DESTDIR.
 // Nothing is written into the home folder.
 TEST(FreshTrixie, DistributionBuildsOfflineAndPassesItsTests)
 {
@@ -378,7 +379,7 @@ cmake -S . -B obj -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_IN
   -DFUELRUN_INSTALL_DATA=share/games/fuel-run -DFUELRUN_SFML=system -DFUELRUN_TESTS=ON -DFUELRUN_WERROR=ON
 cmake --build obj -j"$(nproc)"
 cd obj
-xvfb-run -a ctest -j"$(nproc)" --output-on-failure
+xvfb-run -a ctest -j"$((2 * $(nproc)))" --output-on-failure
 DESTDIR=/root/destination cmake --install .
 echo "installed files:"
 cd /root/destination && find . ! -type d | sort
