@@ -2,10 +2,10 @@
 // started: FUELRUN_T0_NS holds the CLOCK_MONOTONIC time in nanoseconds that the parent read
 // just before starting this program (without it, times count from main). Prints one line per
 // step on standard error: "startup-probe <milliseconds> <step>".
-#include "app/DisplayCheck.hpp"
 #include "app/FrameLoop.hpp"
-#include "app/GameWindow.hpp"
 #include "app/GameScenes.hpp"
+#include "app/GameWindow.hpp"
+#include "platform/DisplayProbe.hpp"
 #include "scenes/SceneManager.hpp"
 
 #include <SFML/Graphics.hpp>

@@ -1,8 +1,8 @@
 #include "app/GameWindow.hpp"
 
-#include "app/WindowMover.hpp"
-#include "app/WindowPlacement.hpp"
-#include "app/WindowScale.hpp"
+#include "platform/WindowMover.hpp"
+#include "view/WindowPlacement.hpp"
+#include "view/WindowScale.hpp"
 
 #include <SFML/Window/VideoMode.hpp>
 

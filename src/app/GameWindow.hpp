@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>

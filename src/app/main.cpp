@@ -1,10 +1,10 @@
-#include "app/DesignCanvas.hpp"
-#include "app/DisplayCheck.hpp"
 #include "app/FrameLoop.hpp"
 #include "app/GameScenes.hpp"
 #include "app/GameWindow.hpp"
-#include "app/QuickEditOff.hpp"
+#include "platform/DisplayProbe.hpp"
+#include "platform/QuickEditOff.hpp"
 #include "scenes/SceneManager.hpp"
+#include "view/DesignCanvas.hpp"
 
 #include <SFML/Graphics.hpp>
 

@@ -1,4 +1,4 @@
-#include "app/DesignCanvas.hpp"
+#include "view/DesignCanvas.hpp"
 
 #include <SFML/Graphics/View.hpp>
 

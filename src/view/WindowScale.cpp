@@ -1,4 +1,4 @@
-#include "app/WindowScale.hpp"
+#include "view/WindowScale.hpp"
 
 #include <algorithm>
 #include <cerrno>

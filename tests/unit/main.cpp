@@ -1,4 +1,4 @@
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
-#include "app/WindowScale.hpp"
+#include "view/WindowScale.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,8 +1,8 @@
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
-#include "app/WindowPlacement.hpp"
-#include "app/WindowScale.hpp"
-#include "app/WorkArea.hpp"
+#include "view/WindowPlacement.hpp"
+#include "view/WindowScale.hpp"
+#include "view/WorkArea.hpp"
 
 // Only the declarations of GLX: libGL is loaded at run time, so that a machine without it
 // gets a reason instead of a loader error or a crash.

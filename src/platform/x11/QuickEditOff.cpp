@@ -1,4 +1,4 @@
-#include "app/QuickEditOff.hpp"
+#include "platform/QuickEditOff.hpp"
 
 // A terminal's selection never holds up the programs writing to it.
 QuickEditOff::QuickEditOff() = default;

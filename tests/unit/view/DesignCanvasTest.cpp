@@ -1,6 +1,6 @@
 // The picture in a window of any size: where it lies, how window positions map into it, and
 // what a window the system has resized shows.
-#include "app/DesignCanvas.hpp"
+#include "view/DesignCanvas.hpp"
 
 #include "TestSupport.hpp"
 

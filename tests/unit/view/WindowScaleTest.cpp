@@ -1,5 +1,5 @@
-#include "app/DesignCanvas.hpp"
-#include "app/WindowScale.hpp"
+#include "view/DesignCanvas.hpp"
+#include "view/WindowScale.hpp"
 
 #include "TestSupport.hpp"
 
