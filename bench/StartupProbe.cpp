@@ -7,6 +7,7 @@
 #include "app/GameWindow.hpp"
 #include "platform/DisplayProbe.hpp"
 #include "scenes/SceneManager.hpp"
+#include "view/DesignSize.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -54,12 +55,12 @@ int main()
     milestones.mark("display checked");
 
     sf::RenderWindow window;
-    if (!openGameWindow(window, sf::Vector2u(405, 720), display).empty())
+    if (!openGameWindow(window, DesignSize, display).empty())
         return 1;
     milestones.mark("window open");
 
-    DesignCanvas canvas(window, sf::Vector2u(405, 720));
-    sf::RectangleShape background(sf::Vector2f(405.f, 720.f));
+    DesignCanvas canvas(window, DesignSize);
+    sf::RectangleShape background(sf::Vector2f(DesignSize));
     background.setFillColor(sf::Color::Black);
     sf::Clock deltaClock;
     auto sceneManager = std::make_unique<SceneManager>(window);

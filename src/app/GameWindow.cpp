@@ -8,8 +8,9 @@
 
 namespace
 {
-// The title the window system knows the game's window by.
-const std::string Title = "SFML Game";
+// The title the window system knows the game's window by (facts.env), which the tests, the
+// benchmarks and the scripts find it by.
+const std::string Title = FUELRUN_WINDOW_TITLE;
 } // namespace
 
 std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayCheck& display)

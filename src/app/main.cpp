@@ -5,6 +5,7 @@
 #include "platform/QuickEditOff.hpp"
 #include "scenes/SceneManager.hpp"
 #include "view/DesignCanvas.hpp"
+#include "view/DesignSize.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -22,7 +23,6 @@ int failToOpen(const std::string& why)
 
 int main()
 {
-    const sf::Vector2u RESOLUTION(405, 720);
     const QuickEditOff quickEdit;
 
     // SFML aborts or crashes when it cannot reach a display or get OpenGL there; ask first and
@@ -32,13 +32,13 @@ int main()
         return failToOpen(display.failure());
 
     sf::RenderWindow GAME_WINDOW;
-    const std::string failure = openGameWindow(GAME_WINDOW, RESOLUTION, display);
+    const std::string failure = openGameWindow(GAME_WINDOW, DesignSize, display);
     if (!failure.empty())
         return failToOpen(failure);
 
-    DesignCanvas canvas(GAME_WINDOW, RESOLUTION);
+    DesignCanvas canvas(GAME_WINDOW, DesignSize);
 
-    sf::RectangleShape bg_rect(sf::Vector2f(static_cast<float>(RESOLUTION.x), static_cast<float>(RESOLUTION.y)));
+    sf::RectangleShape bg_rect(sf::Vector2f(DesignSize));
     bg_rect.setFillColor(sf::Color::Black);
 
     sf::Clock deltaClock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/DesignSize.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -9,10 +11,8 @@
 namespace e2e
 {
 
-// The game's picture, in design pixels: the window's size at 100%. At a desktop's scale k the
-// window is k times as large, each design pixel a k x k block.
-constexpr unsigned DesignWidth = 405;
-constexpr unsigned DesignHeight = 720;
+// The game's picture is DesignWidth x DesignHeight design pixels, the window's size at 100%. At a
+// desktop's scale k the window is k times as large, each design pixel a k x k block.
 
 // A point in the game's picture, in design pixels.
 struct Spot
@@ -63,11 +63,11 @@ std::optional<sf::Vector2u> firstBrokenBlock(const sf::Image& windowShot, const 
 
 // A button is lit, as under the pointer, when more than half of the LitWidth x LitHeight pixels
 // around its spot are light: each channel above LightLevel, for white or the light grey into
-// which a window shrunk below 100% blends white beside black. scripts/lib/game-window.sh reads
-// these lines.
-constexpr int LitWidth = 40;
-constexpr int LitHeight = 20;
-constexpr int LightLevel = 160;
+// which a window shrunk below 100% blends white beside black. Named in facts.env, which
+// scripts/lib/game-window.sh reads too.
+constexpr int LitWidth = FUELRUN_LIT_WIDTH;
+constexpr int LitHeight = FUELRUN_LIT_HEIGHT;
+constexpr int LightLevel = FUELRUN_LIGHT_LEVEL;
 bool isLit(const sf::Image& shot, Spot button);
 
 } // namespace e2e

@@ -1,6 +1,7 @@
 // The picture in a window of any size: where it lies, how window positions map into it, and
 // what a window the system has resized shows.
 #include "view/DesignCanvas.hpp"
+#include "view/DesignSize.hpp"
 
 #include "TestSupport.hpp"
 
@@ -23,7 +24,7 @@ void PrintTo(const Vector2i& position, std::ostream* out)
 
 namespace
 {
-const sf::Vector2u Design(405, 720);
+const sf::Vector2u Design = DesignSize;
 
 struct PlaceCase
 {
