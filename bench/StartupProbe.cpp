@@ -49,7 +49,7 @@ int main()
 {
     const Milestones milestones;
     milestones.mark("main entered");
-    DisplayCheck display;
+    DisplayProbe display;
     if (!display.failure().empty())
         return 1;
     milestones.mark("display checked");
@@ -60,7 +60,7 @@ int main()
     milestones.mark("window open");
 
     DesignCanvas canvas(window, DesignSize);
-    sf::RectangleShape background(sf::Vector2f(DesignSize));
+    sf::RectangleShape background{sf::Vector2f(DesignSize)};
     background.setFillColor(sf::Color::Black);
     sf::Clock deltaClock;
     auto sceneManager = std::make_unique<SceneManager>(window);

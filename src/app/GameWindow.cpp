@@ -13,12 +13,10 @@ namespace
 const std::string Title = FUELRUN_WINDOW_TITLE;
 } // namespace
 
-std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayCheck& display)
+std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayProbe& display)
 {
     // Where SFML puts a new window depends on its version, and none knows the monitors.
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    const sf::IntRect wholeScreen(0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height));
-    const sf::IntRect area = usableArea(display.monitor().value_or(wholeScreen), display.workArea());
+    const sf::IntRect area = usableArea(display.monitor(), display.workArea());
     const sf::Vector2u size = windowScaleFor(display.desktopDpi(), area, designSize).windowSize;
     const sf::Vector2i place = centredIn(area, size);
     {

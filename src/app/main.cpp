@@ -27,7 +27,7 @@ int main()
 
     // SFML aborts or crashes when it cannot reach a display or get OpenGL there; ask first and
     // fail with a reason.
-    DisplayCheck display;
+    DisplayProbe display;
     if (!display.failure().empty())
         return failToOpen(display.failure());
 
@@ -38,7 +38,7 @@ int main()
 
     DesignCanvas canvas(GAME_WINDOW, DesignSize);
 
-    sf::RectangleShape bg_rect(sf::Vector2f(DesignSize));
+    sf::RectangleShape bg_rect{sf::Vector2f(DesignSize)};
     bg_rect.setFillColor(sf::Color::Black);
 
     sf::Clock deltaClock;

@@ -100,11 +100,11 @@ bool DesignCanvas::pollEvent(sf::Event& event)
 {
     if (!window.pollEvent(event))
         return false;
-    event = take(event);
+    event = followWindowEvent(event);
     return true;
 }
 
-sf::Event DesignCanvas::take(const sf::Event& event)
+sf::Event DesignCanvas::followWindowEvent(const sf::Event& event)
 {
     if (event.type == sf::Event::Resized)
         fitTo({event.size.width, event.size.height});

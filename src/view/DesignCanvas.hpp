@@ -24,11 +24,11 @@ public:
     DesignCanvas(const DesignCanvas&) = delete;
     DesignCanvas& operator=(const DesignCanvas&) = delete;
 
-    // The window's next event, as take() leaves it.
+    // The window's next event, as followWindowEvent() leaves it.
     bool pollEvent(sf::Event& event);
     // An event of the window's: a resize moves the picture to the window's new size first; the
     // event comes back with its position in design pixels (as inDesignPixels).
-    sf::Event take(const sf::Event& event);
+    sf::Event followWindowEvent(const sf::Event& event);
     // Where this frame is drawn.
     sf::RenderTarget& target();
     // Puts the frame drawn into target() on the screen: lays it over the window, then shows it.

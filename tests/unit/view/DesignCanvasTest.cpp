@@ -197,18 +197,18 @@ TEST_F(CanvasWindow, EveryPositionArrivesInDesignPixelsThroughThePicturesPlace)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.title);
-        const sf::Event resize = canvas->take(resized(c.window.x, c.window.y));
+        const sf::Event resize = canvas->followWindowEvent(resized(c.window.x, c.window.y));
         EXPECT_EQ(resize.type, sf::Event::Resized);
         EXPECT_EQ(resize.size.width, c.window.x);
         for (const sf::Event& event : positionedEvents(c.windowPixel))
         {
             SCOPED_TRACE(event.type);
-            const sf::Event taken = canvas->take(event);
+            const sf::Event taken = canvas->followWindowEvent(event);
             EXPECT_EQ(taken.type, event.type);
             EXPECT_EQ(positionOf(taken), c.design);
         }
     }
-    const sf::Event key = canvas->take(testing_support::keyPressed(sf::Keyboard::Escape));
+    const sf::Event key = canvas->followWindowEvent(testing_support::keyPressed(sf::Keyboard::Escape));
     EXPECT_EQ(key.type, sf::Event::KeyPressed);
     EXPECT_EQ(key.key.code, sf::Keyboard::Escape);
 }
