@@ -61,6 +61,20 @@ std::optional<unsigned> rightmostCarBlue(const sf::Image& windowShot, unsigned r
 // where every block is of one colour, as a picture drawn at a whole scale k is.
 std::optional<sf::Vector2u> firstBrokenBlock(const sf::Image& windowShot, const sf::IntRect& picture, unsigned k);
 
+// Black as the game's screens show it to the eye: each channel below 8.
+bool isNearBlack(sf::Color c);
+
+// Black to the bit, as the window around the picture is painted.
+bool isBlack(sf::Color c);
+
+// The smallest rectangle that holds every pixel of a window's own screenshot that is not black:
+// where the picture is, measured. Empty where all of it is black.
+sf::IntRect drawnArea(const sf::Image& windowShot);
+
+// The first pixel of a window's own screenshot outside `picture` that is not black, in window
+// pixels; nothing where all around the picture is black.
+std::optional<sf::Vector2u> firstNonBlackAround(const sf::Image& windowShot, const sf::IntRect& picture);
+
 // A button is lit, as under the pointer, when more than half of the LitWidth x LitHeight pixels
 // around its spot are light: each channel above LightLevel, for white or the light grey into
 // which a window shrunk below 100% blends white beside black. Named in facts.env, which
