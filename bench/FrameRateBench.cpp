@@ -16,6 +16,7 @@
 #include "scenes/LevelOneScene.hpp"
 #include "scenes/SceneManager.hpp"
 #include "scenes/TutorialLevelScene.hpp"
+#include "view/DesignSize.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <SFML/OpenGL.hpp>
@@ -56,9 +57,6 @@ const SceneCase Scenes[] = {{"StudioSplashScreenScene", Screen::Splash},
                             {"DebugLevelScene", Screen::Tutorial},
                             {"LevelOne", Screen::LevelOne},
                             {"TutorialOverScene", Screen::TutorialOver}};
-
-// The game's picture, in design pixels.
-const sf::Vector2u DesignSize(405, 720);
 
 struct Options
 {

@@ -7,6 +7,7 @@
 #include "entities/Player.hpp"
 #include "scenes/LevelOneScene.hpp"
 #include "scenes/SceneManager.hpp"
+#include "view/DesignSize.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <benchmark/benchmark.h>
@@ -124,7 +125,7 @@ BENCHMARK_CAPTURE(spawnObstacle, Repair, ObstacleType::Repair)->Unit(benchmark::
 int main(int argc, char** argv)
 {
     std::ofstream(ConsoleLog, std::ios::trunc).close();
-    sf::RenderWindow window(sf::VideoMode(405, 720, 32), FUELRUN_WINDOW_TITLE, sf::Style::None);
+    sf::RenderWindow window(sf::VideoMode(DesignWidth, DesignHeight, 32), FUELRUN_WINDOW_TITLE, sf::Style::None);
     if (!window.isOpen())
         return 1;
     gameWindow = &window;

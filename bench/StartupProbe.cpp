@@ -2,11 +2,12 @@
 // started: FUELRUN_T0_NS holds the CLOCK_MONOTONIC time in nanoseconds that the parent read
 // just before starting this program (without it, times count from main). Prints one line per
 // step on standard error: "startup-probe <milliseconds> <step>".
-#include "app/DisplayCheck.hpp"
 #include "app/FrameLoop.hpp"
-#include "app/GameWindow.hpp"
 #include "app/GameScenes.hpp"
+#include "app/GameWindow.hpp"
+#include "platform/DisplayProbe.hpp"
 #include "scenes/SceneManager.hpp"
+#include "view/DesignSize.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -48,18 +49,18 @@ int main()
 {
     const Milestones milestones;
     milestones.mark("main entered");
-    DisplayCheck display;
+    DisplayProbe display;
     if (!display.failure().empty())
         return 1;
     milestones.mark("display checked");
 
     sf::RenderWindow window;
-    if (!openGameWindow(window, sf::Vector2u(405, 720), display).empty())
+    if (!openGameWindow(window, DesignSize, display).empty())
         return 1;
     milestones.mark("window open");
 
-    DesignCanvas canvas(window, sf::Vector2u(405, 720));
-    sf::RectangleShape background(sf::Vector2f(405.f, 720.f));
+    DesignCanvas canvas(window, DesignSize);
+    sf::RectangleShape background{sf::Vector2f(DesignSize)};
     background.setFillColor(sf::Color::Black);
     sf::Clock deltaClock;
     auto sceneManager = std::make_unique<SceneManager>(window);

@@ -51,13 +51,13 @@ else()
 endif()
 message(STATUS "Fuel Run: SFML ${FUELRUN_SFML_VERSION} (${FUELRUN_SFML})")
 
-# The window system the game's display check and window mover are written for: X11 on every
+# The window system the game's platform code is written for (its folder in src/platform): X11 on every
 # Unix but macOS (Linux and the BSDs), where the X11 check asks RandR for the monitors, reads
 # GLX's declarations (libGL itself is opened at run time) and moves the window through XCB.
 if(WIN32)
-  set(FUELRUN_WINDOW_SYSTEM Windows)
+  set(FUELRUN_WINDOW_SYSTEM windows)
 elseif(UNIX AND NOT APPLE)
-  set(FUELRUN_WINDOW_SYSTEM X11)
+  set(FUELRUN_WINDOW_SYSTEM x11)
   find_package(X11 REQUIRED)
   include(CheckIncludeFile)
   check_include_file(GL/glx.h FUELRUN_HAVE_GLX_H)

@@ -2,7 +2,7 @@
 # folder, all but its KnownDLLs: opengl32.dll and winmm.dll are not among them, so a copy dropped
 # beside the unzipped game under either name would be loaded and run before main. The game
 # imports those two delay-loaded instead: each is loaded at its first call, when main has limited
-# every load to the system folder (src/app/LibrarySearch.hpp). Their delay-load import libraries
+# every load to the system folder (src/platform/LibrarySearch.hpp). Their delay-load import libraries
 # are made here from MinGW-w64's own and found by name before those, for SFML's links too.
 set(FUELRUN_DELAY_LOADED opengl32 winmm)
 set(delay_folder ${CMAKE_BINARY_DIR}/delay-load)

@@ -2,23 +2,23 @@
 # Sourced by the scripts that drive the real game from outside (scripts/measure/): its window,
 # found by the title the game gives it, and waits on what the window shows, never on time.
 #
-#   game_window_title             the title, read from src/app/GameWindow.cpp, which names it
+#   game_window_title             the title the game gives its window
 #   game_window [SECONDS]         prints the game window's id once the server has it
 #   wait_for_splash WINDOW        waits until the window shows the studio's logo: the splash is up
 #   wait_for_menu WINDOW          waits until the window shows the menu's night sky: the menu is up
 #   hover WINDOW X Y              moves the pointer onto the menu's button at X,Y until the button is
 #                                 lit: the menu has taken over and takes the click
 #
-# What each screen shows is the end-to-end harness's rule (tests/e2e/Screen.cpp); the lit button's
-# numbers are read from tests/e2e/Screen.hpp, which names them. Each wait
-# gives up after 30 s (SECONDS for game_window, default 60), saying what did not come. Needs
-# DISPLAY, xdotool and ImageMagick.
+# What each screen shows is the end-to-end harness's rule (tests/e2e/Screen.cpp); the title and
+# the lit button's numbers come from facts.env, which names them for the game and its tests too.
+# Each wait gives up after 30 s (SECONDS for game_window, default 60), saying what did not come.
+# Needs DISPLAY, xdotool and ImageMagick.
+
+# shellcheck source=SCRIPTDIR/../../facts.env
+. "$(dirname "${BASH_SOURCE[0]}")/../../facts.env" || return 1
 
 game_window_title() {
-  local source
-  source="$(dirname "${BASH_SOURCE[0]}")/../../src/app/GameWindow.cpp"
-  sed -n 's/^const std::string Title = "\(.*\)";$/\1/p' "$source" | grep . ||
-    { echo "game-window.sh: no title in $source" >&2; return 1; }
+  echo "$FUELRUN_WINDOW_TITLE"
 }
 
 game_window() {
@@ -44,21 +44,11 @@ night_sky_shows() {
   pixels "$1" 60 300 1 1 | awk '{ exit !($3 > 40 && $3 < 120 && $3 > $1 + 20 && $3 > $2 + 20) }'
 }
 
-# harness_number NAME: the number of `constexpr int NAME = N;` in tests/e2e/Screen.hpp.
-harness_number() {
-  local harness
-  harness="$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/Screen.hpp"
-  sed -n "s/^constexpr int $1 = \([0-9]*\);.*/\1/p" "$harness" | grep . ||
-    { echo "game-window.sh: no $1 in $harness" >&2; return 1; }
-}
-
 # The harness's rule for a lit button: more than half of the pixels around the spot pressed light.
 lit() {
-  local width height level
-  width=$(harness_number LitWidth) && height=$(harness_number LitHeight) && level=$(harness_number LightLevel) ||
-    return 2
+  local width=$FUELRUN_LIT_WIDTH height=$FUELRUN_LIT_HEIGHT
   pixels "$1" $(($2 - width / 2)) $(($3 - height / 2)) "$width" "$height" |
-    awk -v level="$level" -v half=$((width * height / 2)) \
+    awk -v level="$FUELRUN_LIGHT_LEVEL" -v half=$((width * height / 2)) \
       '$1 > level && $2 > level && $3 > level { n++ } END { exit !(n > half) }'
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DesignCanvas.hpp"
 #include "scenes/SceneManager.hpp"
+#include "view/DesignCanvas.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/System/Clock.hpp>

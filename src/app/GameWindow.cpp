@@ -1,23 +1,22 @@
 #include "app/GameWindow.hpp"
 
-#include "app/WindowMover.hpp"
-#include "app/WindowPlacement.hpp"
-#include "app/WindowScale.hpp"
+#include "platform/WindowMover.hpp"
+#include "view/WindowPlacement.hpp"
+#include "view/WindowScale.hpp"
 
 #include <SFML/Window/VideoMode.hpp>
 
 namespace
 {
-// The title the window system knows the game's window by.
-const std::string Title = "SFML Game";
+// The title the window system knows the game's window by (facts.env), which the tests, the
+// benchmarks and the scripts find it by.
+const std::string Title = FUELRUN_WINDOW_TITLE;
 } // namespace
 
-std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayCheck& display)
+std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayProbe& display)
 {
     // Where SFML puts a new window depends on its version, and none knows the monitors.
-    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    const sf::IntRect wholeScreen(0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height));
-    const sf::IntRect area = usableArea(display.monitor().value_or(wholeScreen), display.workArea());
+    const sf::IntRect area = usableArea(display.monitor(), display.workArea());
     const sf::Vector2u size = windowScaleFor(display.desktopDpi(), area, designSize).windowSize;
     const sf::Vector2i place = centredIn(area, size);
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -11,4 +11,4 @@
 // `designSize` at the desktop's scale, fitted to the monitor's work area (see windowScaleFor),
 // centred there (on the whole screen where no monitor is listed), at the screen's own depth,
 // with the pointer kept inside it. Empty when it is open, otherwise the reason it is not.
-std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayCheck& display);
+std::string openGameWindow(sf::RenderWindow& window, const sf::Vector2u& designSize, DisplayProbe& display);

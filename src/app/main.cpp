@@ -1,11 +1,12 @@
-#include "app/DesignCanvas.hpp"
-#include "app/DisplayCheck.hpp"
 #include "app/FrameLoop.hpp"
 #include "app/GameScenes.hpp"
 #include "app/GameWindow.hpp"
-#include "app/LibrarySearch.hpp"
-#include "app/QuickEditOff.hpp"
+#include "platform/DisplayProbe.hpp"
+#include "platform/LibrarySearch.hpp"
+#include "platform/QuickEditOff.hpp"
 #include "scenes/SceneManager.hpp"
+#include "view/DesignCanvas.hpp"
+#include "view/DesignSize.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -24,23 +25,22 @@ int failToOpen(const std::string& why)
 int main()
 {
     loadLibrariesFromSystemFolderOnly();
-    const sf::Vector2u RESOLUTION(405, 720);
     const QuickEditOff quickEdit;
 
     // SFML aborts or crashes when it cannot reach a display or get OpenGL there; ask first and
     // fail with a reason.
-    DisplayCheck display;
+    DisplayProbe display;
     if (!display.failure().empty())
         return failToOpen(display.failure());
 
     sf::RenderWindow GAME_WINDOW;
-    const std::string failure = openGameWindow(GAME_WINDOW, RESOLUTION, display);
+    const std::string failure = openGameWindow(GAME_WINDOW, DesignSize, display);
     if (!failure.empty())
         return failToOpen(failure);
 
-    DesignCanvas canvas(GAME_WINDOW, RESOLUTION);
+    DesignCanvas canvas(GAME_WINDOW, DesignSize);
 
-    sf::RectangleShape bg_rect(sf::Vector2f(static_cast<float>(RESOLUTION.x), static_cast<float>(RESOLUTION.y)));
+    sf::RectangleShape bg_rect{sf::Vector2f(DesignSize)};
     bg_rect.setFillColor(sf::Color::Black);
 
     sf::Clock deltaClock;

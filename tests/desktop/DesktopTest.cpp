@@ -9,6 +9,7 @@
 
 #include "Game.hpp"
 #include "PackageTools.hpp"
+#include "PictureChecks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -222,28 +223,6 @@ struct WholeOutput
     sf::IntRect picture; // where the picture belongs in the window
 };
 
-bool isBlack(const sf::Color c)
-{
-    return c.r == 0 && c.g == 0 && c.b == 0;
-}
-
-// The smallest rectangle that holds every pixel of the window that is not black: where the
-// picture is, measured.
-sf::IntRect drawnArea(const sf::Image& shot)
-{
-    int left = static_cast<int>(shot.getSize().x), top = static_cast<int>(shot.getSize().y), right = -1, bottom = -1;
-    for (unsigned y = 0; y < shot.getSize().y; ++y)
-        for (unsigned x = 0; x < shot.getSize().x; ++x)
-            if (!isBlack(shot.getPixel(x, y)))
-            {
-                left = std::min(left, static_cast<int>(x));
-                right = std::max(right, static_cast<int>(x));
-                top = std::min(top, static_cast<int>(y));
-                bottom = std::max(bottom, static_cast<int>(y));
-            }
-    return right < 0 ? sf::IntRect() : sf::IntRect(left, top, right - left + 1, bottom - top + 1);
-}
-
 std::string describe(const sf::IntRect& area)
 {
     return std::to_string(area.width) + "x" + std::to_string(area.height) + " at " + std::to_string(area.left) +
@@ -254,23 +233,13 @@ std::string describe(const sf::IntRect& area)
 // every design pixel in it a whole block of one colour.
 testing::AssertionResult pictureOnlyAt(const sf::Image& shot, const sf::IntRect& picture)
 {
-    const int scale = picture.width / static_cast<int>(DesignWidth);
-    int outside = 0, brokenBlocks = 0;
-    for (unsigned y = 0; y < shot.getSize().y; ++y)
-        for (unsigned x = 0; x < shot.getSize().x; ++x)
-        {
-            const sf::Vector2i at(static_cast<int>(x), static_cast<int>(y));
-            if (!picture.contains(at))
-                outside += isBlack(shot.getPixel(x, y)) ? 0 : 1;
-            else if (shot.getPixel(x, y) !=
-                     shot.getPixel(static_cast<unsigned>(at.x - (at.x - picture.left) % scale),
-                                   static_cast<unsigned>(at.y - (at.y - picture.top) % scale)))
-                ++brokenBlocks;
-        }
-    if (outside > 0 || brokenBlocks > 0)
-        return testing::AssertionFailure() << outside << " pixels not black around the picture, " << brokenBlocks
-                                           << " of its pixels unlike their block's first; drawn: "
-                                           << describe(drawnArea(shot));
+    const unsigned scale = static_cast<unsigned>(picture.width) / DesignWidth;
+    const testing::AssertionResult around = blackAround(shot, picture);
+    const testing::AssertionResult blocks = wholeBlocks(shot, picture, scale);
+    if (!around)
+        return testing::AssertionFailure() << around.message() << "; drawn: " << describe(drawnArea(shot));
+    if (!blocks)
+        return testing::AssertionFailure() << blocks.message() << "; drawn: " << describe(drawnArea(shot));
     return testing::AssertionSuccess();
 }
 

@@ -1,15 +1,22 @@
 #include "Screen.hpp"
 
+#include <algorithm>
+
 namespace e2e
 {
 
-namespace
-{
-bool isBlack(sf::Color c)
+bool isNearBlack(sf::Color c)
 {
     return c.r < 8 && c.g < 8 && c.b < 8;
 }
 
+bool isBlack(sf::Color c)
+{
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+namespace
+{
 bool isWhite(sf::Color c)
 {
     return c.r > 240 && c.g > 240 && c.b > 240;
@@ -50,7 +57,7 @@ constexpr Spot MenuButtons[] = {TutorialButton, PlayButton, QuitButton};
 bool splashShows(const sf::Image& shot)
 {
     // The logo fades in at the centre; every other screen fills the bottom corner.
-    return !isBlack(pixel(shot, 202, 360)) && isBlack(pixel(shot, 10, 700));
+    return !isNearBlack(pixel(shot, 202, 360)) && isNearBlack(pixel(shot, 10, 700));
 }
 
 bool menuShows(const sf::Image& shot)
@@ -111,6 +118,32 @@ std::optional<sf::Vector2u> firstBrokenBlock(const sf::Image& windowShot, const 
     for (unsigned y = 0; y < static_cast<unsigned>(picture.height); ++y)
         for (unsigned x = 0; x < static_cast<unsigned>(picture.width); ++x)
             if (windowShot.getPixel(left + x, top + y) != windowShot.getPixel(left + x - x % k, top + y - y % k))
+                return sf::Vector2u(x, y);
+    return std::nullopt;
+}
+
+sf::IntRect drawnArea(const sf::Image& windowShot)
+{
+    const sf::Vector2u size = windowShot.getSize();
+    int left = static_cast<int>(size.x), top = static_cast<int>(size.y), right = -1, bottom = -1;
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
+            if (!isBlack(windowShot.getPixel(x, y)))
+            {
+                left = std::min(left, static_cast<int>(x));
+                right = std::max(right, static_cast<int>(x));
+                top = std::min(top, static_cast<int>(y));
+                bottom = std::max(bottom, static_cast<int>(y));
+            }
+    return right < 0 ? sf::IntRect() : sf::IntRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+std::optional<sf::Vector2u> firstNonBlackAround(const sf::Image& windowShot, const sf::IntRect& picture)
+{
+    const sf::Vector2u size = windowShot.getSize();
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
+            if (!picture.contains(static_cast<int>(x), static_cast<int>(y)) && !isBlack(windowShot.getPixel(x, y)))
                 return sf::Vector2u(x, y);
     return std::nullopt;
 }

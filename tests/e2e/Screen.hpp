@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/DesignSize.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -9,10 +11,8 @@
 namespace e2e
 {
 
-// The game's picture, in design pixels: the window's size at 100%. At a desktop's scale k the
-// window is k times as large, each design pixel a k x k block.
-constexpr unsigned DesignWidth = 405;
-constexpr unsigned DesignHeight = 720;
+// The game's picture is DesignWidth x DesignHeight design pixels, the window's size at 100%. At a
+// desktop's scale k the window is k times as large, each design pixel a k x k block.
 
 // A point in the game's picture, in design pixels.
 struct Spot
@@ -61,13 +61,27 @@ std::optional<unsigned> rightmostCarBlue(const sf::Image& windowShot, unsigned r
 // where every block is of one colour, as a picture drawn at a whole scale k is.
 std::optional<sf::Vector2u> firstBrokenBlock(const sf::Image& windowShot, const sf::IntRect& picture, unsigned k);
 
+// Black as the game's screens show it to the eye: each channel below 8.
+bool isNearBlack(sf::Color c);
+
+// Black to the bit, as the window around the picture is painted.
+bool isBlack(sf::Color c);
+
+// The smallest rectangle that holds every pixel of a window's own screenshot that is not black:
+// where the picture is, measured. Empty where all of it is black.
+sf::IntRect drawnArea(const sf::Image& windowShot);
+
+// The first pixel of a window's own screenshot outside `picture` that is not black, in window
+// pixels; nothing where all around the picture is black.
+std::optional<sf::Vector2u> firstNonBlackAround(const sf::Image& windowShot, const sf::IntRect& picture);
+
 // A button is lit, as under the pointer, when more than half of the LitWidth x LitHeight pixels
 // around its spot are light: each channel above LightLevel, for white or the light grey into
-// which a window shrunk below 100% blends white beside black. scripts/lib/game-window.sh reads
-// these lines.
-constexpr int LitWidth = 40;
-constexpr int LitHeight = 20;
-constexpr int LightLevel = 160;
+// which a window shrunk below 100% blends white beside black. Named in facts.env, which
+// scripts/lib/game-window.sh reads too.
+constexpr int LitWidth = FUELRUN_LIT_WIDTH;
+constexpr int LitHeight = FUELRUN_LIT_HEIGHT;
+constexpr int LightLevel = FUELRUN_LIGHT_LEVEL;
 bool isLit(const sf::Image& shot, Spot button);
 
 } // namespace e2e

@@ -31,10 +31,6 @@ bool isDark(sf::Color c)
 {
     return c.r < 60 && c.g < 60 && c.b < 60;
 }
-bool isBlack(sf::Color c)
-{
-    return c.r < 8 && c.g < 8 && c.b < 8;
-}
 
 template <typename Test>
 int countIn(const sf::Image& shot, Area area, Test test)
@@ -63,7 +59,7 @@ void reachMenu(Game& game)
 // the bottom corner, which the splash alone leaves black.
 std::optional<int> logoStrength(const sf::Image& shot)
 {
-    if (shot.getSize().x < DesignWidth || shot.getSize().y < DesignHeight || !isBlack(shot.getPixel(10, 700)))
+    if (shot.getSize().x < DesignWidth || shot.getSize().y < DesignHeight || !isNearBlack(shot.getPixel(10, 700)))
         return std::nullopt;
     const sf::Color centre = shot.getPixel(202, 360);
     return centre.r + centre.g + centre.b;

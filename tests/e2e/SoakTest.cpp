@@ -19,8 +19,8 @@ using namespace e2e;
 namespace
 {
 
-constexpr int WindowWidth = 405;
-constexpr int WindowHeight = 720;
+constexpr int WindowWidth = static_cast<int>(DesignWidth);
+constexpr int WindowHeight = static_cast<int>(DesignHeight);
 
 // Resident memory of a process in kilobytes, from /proc.
 long residentKilobytes(int pid)

@@ -4,6 +4,7 @@
 // not fit), and plays there as at the size it asked for: buttons light and answer where they
 // are drawn, and the car steers to its limits.
 #include "Game.hpp"
+#include "PictureChecks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,32 +37,6 @@ const std::vector<ForcedSize> Sizes = {
     {"300 x 300", {50, 50, 300, 300}, {66, 0, 168, 300}, 0},
     {"the whole 1280 x 1600 screen", {0, 0, 1280, 1600}, {235, 80, 810, 1440}, 2},
 };
-
-bool isBlack(sf::Color c)
-{
-    return c.r == 0 && c.g == 0 && c.b == 0;
-}
-
-// Whether every pixel of the window outside the picture is black.
-::testing::AssertionResult blackAround(const sf::Image& shot, const sf::IntRect& picture)
-{
-    const sf::Vector2u size = shot.getSize();
-    for (unsigned y = 0; y < size.y; ++y)
-        for (unsigned x = 0; x < size.x; ++x)
-            if (!picture.contains(static_cast<int>(x), static_cast<int>(y)) && !isBlack(shot.getPixel(x, y)))
-                return ::testing::AssertionFailure() << "the window at " << x << "," << y << " is not black";
-    return ::testing::AssertionSuccess();
-}
-
-// Whether the picture is made of whole `k` x `k` blocks, counted from its top-left corner.
-::testing::AssertionResult wholeBlocks(const sf::Image& shot, const sf::IntRect& picture, unsigned k)
-{
-    const auto broken = firstBrokenBlock(shot, picture, k);
-    if (!broken)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the block at " << broken->x - broken->x % k << "," << broken->y - broken->y % k
-                                         << " of the picture is not of one colour at " << broken->x << "," << broken->y;
-}
 
 // Steers to design pixel `x` on the car's row and waits until the car's centre is `wanted`, to
 // within what one window pixel stands for; the window's last screenshot goes to `shot`.

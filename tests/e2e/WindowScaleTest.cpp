@@ -2,6 +2,7 @@
 // 100%). At a whole scale k every design pixel is a k x k block and the game plays as at 100%;
 // a screen too small for the design gets the window shrunk to fit, and plays too.
 #include "Game.hpp"
+#include "PictureChecks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,35 +66,7 @@ Game::Options optionsFor(const ScaleCase& c)
     const sf::Vector2u size = shot.getSize();
     if (size.x == 0 || size.x % k != 0 || size.y % k != 0)
         return ::testing::AssertionFailure() << "a picture of " << size.x << " x " << size.y;
-    const auto broken = firstBrokenBlock(shot, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, k);
-    if (!broken)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the block at " << broken->x - broken->x % k << "," << broken->y - broken->y % k
-                                         << " is not of one colour at " << broken->x << "," << broken->y;
-}
-
-// Where the menu's picture lies in the window's own pixels: its backdrop has no black pixel,
-// the darkest being the night sky's (10, 12, 32), so it is the rectangle around all that is not
-// black.
-sf::IntRect menuPictureIn(const sf::Image& shot)
-{
-    const sf::Vector2u size = shot.getSize();
-    unsigned left = size.x, top = size.y, right = 0, bottom = 0;
-    for (unsigned y = 0; y < size.y; ++y)
-        for (unsigned x = 0; x < size.x; ++x)
-        {
-            const sf::Color c = shot.getPixel(x, y);
-            if (c.r < 8 && c.g < 8 && c.b < 8)
-                continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x + 1);
-            bottom = std::max(bottom, y + 1);
-        }
-    if (right <= left || bottom <= top)
-        return {};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
+    return e2e::wholeBlocks(shot, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, k);
 }
 
 class WindowSize : public ::testing::TestWithParam<ScaleCase>
@@ -176,7 +149,7 @@ TEST_P(WindowScaleWalk, PlaysAsAt100Percent)
     ASSERT_TRUE(game.waitForScreen(MenuScreen));
     expectWholeBlocks("the menu");
     // The picture's own size in the window gives the scale the game drew it at.
-    const sf::IntRect picture = menuPictureIn(game.windowScreenshot());
+    const sf::IntRect picture = drawnArea(game.windowScreenshot());
     EXPECT_EQ(sf::Vector2i(picture.left, picture.top), sf::Vector2i(0, 0)) << "the picture's corner";
     EXPECT_EQ(static_cast<double>(picture.width) / DesignWidth, scale) << "the picture's scale across";
     EXPECT_EQ(static_cast<double>(picture.height) / DesignHeight, scale) << "the picture's scale down";

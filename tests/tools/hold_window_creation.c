@@ -1,6 +1,6 @@
 /* Preloaded into the game: holds the thread that creates the game's window (the first top-level
- * window of 405 x 720) just before the X server hears of it, until the test lets it go, so that
- * a test can change the display at that moment. The hold is a read from the FIFO named by
+ * window of the design's size) just before the X server hears of it, until the test lets it go,
+ * so that a test can change the display at that moment. The hold is a read from the FIFO named by
  * FUELRUN_HOLD_FIFO: the test's open of it for writing says the game is held, and the byte it
  * then writes (or its close) lets the game go on. Without the variable nothing is held. */
 #define _GNU_SOURCE
@@ -34,7 +34,7 @@ Window XCreateWindow(Display* display, Window parent, int x, int y, unsigned int
                      unsigned int borderWidth, int depth, unsigned int windowClass, Visual* visual,
                      unsigned long valueMask, XSetWindowAttributes* attributes)
 {
-    if (parent == DefaultRootWindow(display) && width == 405 && height == 720)
+    if (parent == DefaultRootWindow(display) && width == FUELRUN_DESIGN_WIDTH && height == FUELRUN_DESIGN_HEIGHT)
         holdOnce();
     /* ISO C has no cast from an object pointer to a function pointer: the bytes are copied. */
     void* symbol = dlsym(RTLD_NEXT, "XCreateWindow");

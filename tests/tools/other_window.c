@@ -1,4 +1,4 @@
-/* Another program's top-level windows of the game's size (405 x 720), at the screen's corner.
+/* Another program's top-level windows of the game's design size, at the screen's corner.
  *   other-window vanish   one, titled like the game's, and destroyed at once; exits
  *   other-window stay     one, titled "Another program"; prints "ready" once the server has it,
  *                         then keeps it until killed
@@ -20,7 +20,7 @@ static const char* const GameTitle = FUELRUN_WINDOW_TITLE;
 
 static Window makeWindow(Display* display, const char* title)
 {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 405, 720, 0, 0, 0);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, FUELRUN_DESIGN_WIDTH, FUELRUN_DESIGN_HEIGHT, 0, 0, 0);
     XStoreName(display, window, title);
     return window;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/DesignSize.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -58,8 +60,8 @@ inline sf::Event keyPressed(sf::Keyboard::Key code)
 }
 
 // The game's window size; tests draw into a real window on the test display.
-constexpr unsigned WindowWidth = 405;
-constexpr unsigned WindowHeight = 720;
+constexpr unsigned WindowWidth = DesignWidth;
+constexpr unsigned WindowHeight = DesignHeight;
 
 // A plain window of the game's size for the tests to draw in (not the game's own
 // openGameWindow, which checks the display and centres the window): at the screen's corner,

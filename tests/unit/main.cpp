@@ -1,4 +1,4 @@
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace
 // Each test runs in a program of its own under ctest, and SFML aborts the program when it
 // cannot reach the X server. A server in its default configuration (xvfb-run's, a player's)
 // resets when its last client leaves and refuses connections while it does: between two
-// tests, or between two windows of one test. The tests hold the game's own display check for
+// tests, or between two windows of one test. The tests hold the game's own display probe for
 // their whole run, as the game holds it until its window is open: it waits out a refusal, and
 // while it is connected the server does not reset.
 class HeldDisplay : public testing::Environment
@@ -18,14 +18,14 @@ class HeldDisplay : public testing::Environment
 public:
     void SetUp() override
     {
-        check = std::make_unique<DisplayCheck>();
+        check = std::make_unique<DisplayProbe>();
         if (!check->failure().empty())
             std::cerr << "unit tests: no game window can open here: " << check->failure() << '\n';
     }
 
 private:
     // Never let go before the program ends: SFML may still reach for the server on its way out.
-    std::unique_ptr<DisplayCheck> check;
+    std::unique_ptr<DisplayProbe> check;
 };
 } // namespace
 

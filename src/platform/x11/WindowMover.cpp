@@ -1,4 +1,4 @@
-#include "app/WindowMover.hpp"
+#include "platform/WindowMover.hpp"
 
 // XCB rather than Xlib: it reports an error to the request that caused it and a lost server
 // to the caller, where Xlib hands both to process-wide handlers that print and exit, and that

@@ -1,44 +1,13 @@
-#include "app/DesignCanvas.hpp"
+#include "view/DesignCanvas.hpp"
 
 #include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Mouse.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
 sf::FloatRect wholeOf(const sf::Vector2u& size)
 {
     return {0.f, 0.f, static_cast<float>(size.x), static_cast<float>(size.y)};
-}
-
-bool fits(const sf::Vector2u& size, const sf::Vector2u& window)
-{
-    return size.x <= window.x && size.y <= window.y;
-}
-
-// The largest size of the design's shape in whole pixels that fits the window: one side takes
-// the window's length, the other follows the shape, rounded down. Of the two, the one that
-// fits; where both do (the rounding of a window made of that shape), the larger, so that a
-// window the game asked for is filled as it always was.
-sf::Vector2u shrunkInto(const sf::Vector2u& window, const sf::Vector2u& design)
-{
-    const auto alongHeight = static_cast<unsigned>(static_cast<unsigned long long>(window.y) * design.x / design.y);
-    const auto alongWidth = static_cast<unsigned>(static_cast<unsigned long long>(window.x) * design.y / design.x);
-    const sf::Vector2u byHeight(std::max(1u, alongHeight), window.y);
-    const sf::Vector2u byWidth(window.x, std::max(1u, alongWidth));
-    if (!fits(byHeight, window))
-        return byWidth;
-    if (!fits(byWidth, window))
-        return byHeight;
-    return byHeight.x * byHeight.y >= byWidth.x * byWidth.y ? byHeight : byWidth;
-}
-
-sf::IntRect centredInWindow(const sf::Vector2u& window, const sf::Vector2u& size)
-{
-    return {static_cast<int>((window.x - size.x) / 2), static_cast<int>((window.y - size.y) / 2),
-            static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
 void addRectangle(sf::VertexArray& vertices, float left, float top, float right, float bottom)
@@ -51,28 +20,6 @@ void addRectangle(sf::VertexArray& vertices, float left, float top, float right,
         vertices.append(sf::Vertex(corner, sf::Color::Black));
 }
 } // namespace
-
-PicturePlace picturePlaceIn(const sf::Vector2u& window, const sf::Vector2u& design)
-{
-    if (window.x == 0 || window.y == 0 || design.x == 0 || design.y == 0)
-        return {{0, 0, 0, 0}, 0};
-    const unsigned scale = std::min(window.x / design.x, window.y / design.y);
-    if (scale >= 1)
-        return {centredInWindow(window, {design.x * scale, design.y * scale}), scale};
-    return {centredInWindow(window, shrunkInto(window, design)), 0};
-}
-
-sf::Vector2i designPixelAt(const sf::Vector2i& windowPixel, const PicturePlace& place, const sf::Vector2u& design)
-{
-    const sf::IntRect& area = place.area;
-    if (area.width <= 0 || area.height <= 0)
-        return {-1, -1}; // no picture: nothing in the design is under the pointer
-    const auto along = [](int window, int start, int length, unsigned designLength) {
-        return static_cast<int>(std::floor((window - start + 0.5) * designLength / length));
-    };
-    return {along(windowPixel.x, area.left, area.width, design.x),
-            along(windowPixel.y, area.top, area.height, design.y)};
-}
 
 DesignCanvas::DesignCanvas(sf::RenderWindow& window, const sf::Vector2u& designSize)
     : window(window), designSize(designSize), bars(sf::Triangles)
@@ -166,7 +113,7 @@ bool DesignCanvas::pollEvent(sf::Event& event)
     if (!window.pollEvent(event))
         return false;
     const sf::Vector2u sizeBefore = windowSize;
-    event = take(event);
+    event = followWindowEvent(event);
     // The window system moves the picture away from a resting pointer without a MotionNotify:
     // the scenes learn where the pointer now lies in it before any click of the pointer's.
     pointerMoveDue = event.type == sf::Event::Resized && windowSize != sizeBefore;
@@ -186,7 +133,7 @@ std::optional<sf::Event> DesignCanvas::pointerMove() const
     return inDesignPixels(move);
 }
 
-sf::Event DesignCanvas::take(const sf::Event& event)
+sf::Event DesignCanvas::followWindowEvent(const sf::Event& event)
 {
     if (event.type == sf::Event::Resized)
         fitTo({event.size.width, event.size.height});

@@ -1,5 +1,6 @@
-#include "app/DesignCanvas.hpp"
-#include "app/WindowScale.hpp"
+#include "view/DesignCanvas.hpp"
+#include "view/DesignSize.hpp"
+#include "view/WindowScale.hpp"
 
 #include "TestSupport.hpp"
 
@@ -13,7 +14,7 @@
 
 namespace
 {
-const sf::Vector2u Design(405, 720);
+const sf::Vector2u Design = DesignSize;
 
 sf::IntRect screen(int width, int height)
 {

@@ -1,11 +1,13 @@
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
-#include "app/WindowScale.hpp"
+#include "view/WindowScale.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <GL/gl.h>
+
+#include <SFML/Window/VideoMode.hpp>
 
 #include <memory>
 #include <optional>
@@ -123,6 +125,13 @@ sf::IntRect areaOf(const RECT& rect)
             static_cast<int>(rect.bottom - rect.top)};
 }
 
+// Where Windows gives no primary monitor, the desktop as SFML sees it.
+sf::IntRect wholeDesktop()
+{
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    return {0, 0, static_cast<int>(desktop.width), static_cast<int>(desktop.height)};
+}
+
 // The same steps SFML takes for its window, on a hidden window of our own.
 std::string whyNoOpenGlWindow()
 {
@@ -156,11 +165,11 @@ std::string whyNoOpenGlWindow()
 // Nothing to hold on Windows: the check's window and context are gone before SFML makes its own.
 // The window keeps 32 bits, which Windows gives on any desktop, and goes on the primary monitor,
 // where new windows open.
-struct DisplayCheck::Connection
+struct DisplayProbe::Connection
 {
 };
 
-DisplayCheck::DisplayCheck()
+DisplayProbe::DisplayProbe()
 {
     becomeDpiAware();
     reason = whyNoOpenGlWindow();
@@ -168,7 +177,10 @@ DisplayCheck::DisplayCheck()
     MONITORINFO info = {};
     info.cbSize = sizeof info;
     if (primary == nullptr || !GetMonitorInfoW(primary, &info))
+    {
+        chosenMonitor = wholeDesktop();
         return;
+    }
     chosenMonitor = areaOf(info.rcMonitor);
     usableArea = areaOf(info.rcWork);
     const std::optional<double> read = dpiOf(primary);
@@ -176,6 +188,6 @@ DisplayCheck::DisplayCheck()
         dpi = read;
 }
 
-DisplayCheck::~DisplayCheck() = default;
+DisplayProbe::~DisplayProbe() = default;
 
-void DisplayCheck::release() {}
+void DisplayProbe::release() {}

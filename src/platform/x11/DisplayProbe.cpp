@@ -1,8 +1,8 @@
-#include "app/DisplayCheck.hpp"
+#include "platform/DisplayProbe.hpp"
 
-#include "app/WindowPlacement.hpp"
-#include "app/WindowScale.hpp"
-#include "app/WorkArea.hpp"
+#include "view/WindowPlacement.hpp"
+#include "view/WindowScale.hpp"
+#include "view/WorkArea.hpp"
 
 // Only the declarations of GLX: libGL is loaded at run time, so that a machine without it
 // gets a reason instead of a loader error or a crash.
@@ -127,7 +127,7 @@ std::optional<double> desktopDpiOf(::Display* display)
 }
 
 // A property of `window` of 32-bit items of `type`, at most `count` of them; empty where the
-// window has none (or no longer exists: see ErrorsPassedOver).
+// window has none (or no longer exists: see XErrorsIgnored).
 std::vector<long> longsOf(::Display* display, Window window, const char* name, Atom type, long count)
 {
     std::vector<long> values;
@@ -165,24 +165,24 @@ std::vector<sf::IntRect> rectanglesIn(const std::vector<long>& values)
     return rectangles;
 }
 
-// A window of another client may go between the window manager's listing of it and the
-// reading of its properties: Xlib's own handler would end the game for that, where it only
-// ends that window's reading. Nothing else of the game's talks to the server meanwhile.
-class ErrorsPassedOver
+// While it lives, X errors on the connection are ignored: a client in _NET_CLIENT_LIST may destroy
+// its window before its properties are read, and Xlib's default handler exits on that BadWindow,
+// where it only ends that window's reading. Nothing else of the game's uses the connection then.
+class XErrorsIgnored
 {
 public:
-    explicit ErrorsPassedOver(::Display* display) : display(display)
+    explicit XErrorsIgnored(::Display* display) : display(display)
     {
         XSync(display, False);
         previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     }
-    ~ErrorsPassedOver()
+    ~XErrorsIgnored()
     {
         XSync(display, False);
         XSetErrorHandler(previous);
     }
-    ErrorsPassedOver(const ErrorsPassedOver&) = delete;
-    ErrorsPassedOver& operator=(const ErrorsPassedOver&) = delete;
+    XErrorsIgnored(const XErrorsIgnored&) = delete;
+    XErrorsIgnored& operator=(const XErrorsIgnored&) = delete;
 
 private:
     ::Display* const display;
@@ -239,7 +239,7 @@ std::vector<Strut> panelsOf(::Display* display, const sf::Vector2i& screen)
     const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", True);
     if (dock == None)
         return {};
-    const ErrorsPassedOver passedOver(display);
+    const XErrorsIgnored ignored(display);
     std::vector<Strut> panels;
     for (const Window client : panelCandidates(display))
     {
@@ -313,7 +313,7 @@ constexpr auto ConnectionRetryPause = std::chrono::milliseconds(50);
 } // namespace
 
 // The display is closed before libGL goes: libGL keeps a hook on the connection until then.
-struct DisplayCheck::Connection
+struct DisplayProbe::Connection
 {
     Connection(::Display* display, Library openGl) : openGl(std::move(openGl)), display(display) {}
     ~Connection() { XCloseDisplay(display); }
@@ -324,7 +324,7 @@ struct DisplayCheck::Connection
     ::Display* const display;
 };
 
-DisplayCheck::DisplayCheck()
+DisplayProbe::DisplayProbe()
 {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
@@ -353,15 +353,15 @@ DisplayCheck::DisplayCheck()
     depth = static_cast<unsigned>(DefaultDepth(display, DefaultScreen(display)));
     reason = whyNoOpenGlWindow(display, connection->openGl.get(), static_cast<int>(depth));
     const std::vector<Monitor> monitors = listMonitors(display);
-    chosenMonitor = monitorForWindow(monitors);
     dpi = desktopDpiOf(display);
     const DesktopAreas desktop = desktopAreasOf(display, monitors.size());
-    usableArea = workAreaOn(chosenMonitor.value_or(sf::IntRect({0, 0}, desktop.screen)), desktop);
+    chosenMonitor = monitorForWindow(monitors).value_or(sf::IntRect({0, 0}, desktop.screen));
+    usableArea = workAreaOn(chosenMonitor, desktop);
 }
 
-DisplayCheck::~DisplayCheck() = default;
+DisplayProbe::~DisplayProbe() = default;
 
-void DisplayCheck::release()
+void DisplayProbe::release()
 {
     connection.reset();
 }

@@ -1,4 +1,4 @@
-#include "app/WorkArea.hpp"
+#include "view/WorkArea.hpp"
 
 #include <gtest/gtest.h>
 

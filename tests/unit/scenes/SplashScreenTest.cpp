@@ -155,7 +155,7 @@ TEST(SplashFade, RisesFromTransparentAndTurnsWithoutADarkFrame)
     sf::Image logo;
     ASSERT_TRUE(logo.loadFromFile("assets/StudioLogo.png"));
     const sf::Color texel = logo.getPixel(logo.getSize().x / 2, logo.getSize().y / 2);
-    ASSERT_EQ(turning.getSize(), sf::Vector2u(405, 720));
+    ASSERT_EQ(turning.getSize(), DesignSize);
     const sf::Color shown = turning.getPixel(202, 360);
     const float strength = texel.a / 255.f;
     EXPECT_NEAR(shown.r, texel.r * strength, 30);

@@ -1,4 +1,5 @@
-#include "app/WindowPlacement.hpp"
+#include "view/DesignSize.hpp"
+#include "view/WindowPlacement.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 namespace
 {
-const sf::Vector2u GameWindow(405, 720);
+const sf::Vector2u GameWindow = DesignSize;
 } // namespace
 
 TEST(WindowPlacement, GoesOnThePrimaryMonitorElseTheOneAtTheOriginElseTheFirstListed)

@@ -1,4 +1,4 @@
-#include "app/WindowPlacement.hpp"
+#include "view/WindowPlacement.hpp"
 
 #include <algorithm>
 

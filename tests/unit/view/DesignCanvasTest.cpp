@@ -1,6 +1,7 @@
 // The picture in a window of any size: where it lies, how window positions map into it, and
 // what a window the system has resized shows.
-#include "app/DesignCanvas.hpp"
+#include "view/DesignCanvas.hpp"
+#include "view/DesignSize.hpp"
 
 #include "TestSupport.hpp"
 
@@ -24,7 +25,7 @@ void PrintTo(const Vector2i& position, std::ostream* out)
 
 namespace
 {
-const sf::Vector2u Design(405, 720);
+const sf::Vector2u Design = DesignSize;
 
 struct PlaceCase
 {
@@ -215,18 +216,18 @@ TEST_F(CanvasWindow, EveryPositionArrivesInDesignPixelsThroughThePicturesPlace)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.title);
-        const sf::Event resize = canvas->take(resized(c.window.x, c.window.y));
+        const sf::Event resize = canvas->followWindowEvent(resized(c.window.x, c.window.y));
         EXPECT_EQ(resize.type, sf::Event::Resized);
         EXPECT_EQ(resize.size.width, c.window.x);
         for (const sf::Event& event : positionedEvents(c.windowPixel))
         {
             SCOPED_TRACE(event.type);
-            const sf::Event taken = canvas->take(event);
+            const sf::Event taken = canvas->followWindowEvent(event);
             EXPECT_EQ(taken.type, event.type);
             EXPECT_EQ(positionOf(taken), c.design);
         }
     }
-    const sf::Event key = canvas->take(testing_support::keyPressed(sf::Keyboard::Escape));
+    const sf::Event key = canvas->followWindowEvent(testing_support::keyPressed(sf::Keyboard::Escape));
     EXPECT_EQ(key.type, sf::Event::KeyPressed);
     EXPECT_EQ(key.key.code, sf::Keyboard::Escape);
 }

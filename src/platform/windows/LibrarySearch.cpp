@@ -1,4 +1,4 @@
-#include "app/LibrarySearch.hpp"
+#include "platform/LibrarySearch.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -90,7 +90,7 @@ private:
 class SceneFuzz : public ::testing::Test
 {
 protected:
-    SceneFuzz() : window(sf::VideoMode(405, 720), "fuzz", sf::Style::None) { window.setVisible(false); }
+    SceneFuzz() : window(sf::VideoMode(DesignWidth, DesignHeight), "fuzz", sf::Style::None) { window.setVisible(false); }
 
     sf::RenderWindow window;
     SceneManager manager{window};
@@ -166,7 +166,7 @@ TEST_F(SceneFuzz, ScreensSurviveAnyInput)
         for (const unsigned seed : Seeds)
         {
             SCOPED_TRACE(name + " seed " + std::to_string(seed));
-            sf::RenderWindow screenWindow(sf::VideoMode(405, 720), "fuzz", sf::Style::None);
+            sf::RenderWindow screenWindow(sf::VideoMode(DesignWidth, DesignHeight), "fuzz", sf::Style::None);
             screenWindow.setVisible(false);
             SceneManager screens(screenWindow);
             registerGameScenes(screens);

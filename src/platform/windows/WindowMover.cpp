@@ -1,4 +1,4 @@
-#include "app/WindowMover.hpp"
+#include "platform/WindowMover.hpp"
 
 // Windows shows a new window where it is told to, and the game moves it once it is open:
 // nothing to watch.

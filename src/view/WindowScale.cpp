@@ -1,4 +1,6 @@
-#include "app/WindowScale.hpp"
+#include "view/WindowScale.hpp"
+
+#include "view/PicturePlace.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +12,9 @@ namespace
 // Ten times the reference: denser than any desktop's setting, so a larger value is a mistake.
 constexpr double HighestDpi = ReferenceDpi * 10;
 
-bool fits(const sf::Vector2u& size, const sf::IntRect& area)
+sf::Vector2u sizeOf(const sf::IntRect& area)
 {
-    return static_cast<int>(size.x) <= area.width && static_cast<int>(size.y) <= area.height;
+    return {static_cast<unsigned>(area.width), static_cast<unsigned>(area.height)};
 }
 
 sf::Vector2u scaled(const sf::Vector2u& design, unsigned factor)
@@ -20,21 +22,13 @@ sf::Vector2u scaled(const sf::Vector2u& design, unsigned factor)
     return {design.x * factor, design.y * factor};
 }
 
-// The largest window of the design's shape inside `area`, in whole pixels: the side that
-// limits takes the area's length, the other follows the shape, rounded down.
-WindowScale shrunkInto(const sf::IntRect& area, const sf::Vector2u& design)
+// The largest window of the design's shape inside `room` (see shrunkInto), at the factor of the
+// side that limits it.
+WindowScale shrunkWindow(const sf::Vector2u& room, const sf::Vector2u& design)
 {
-    const auto width = static_cast<unsigned long long>(area.width);
-    const auto height = static_cast<unsigned long long>(area.height);
-    if (width * design.y <= height * design.x)
-    {
-        const auto fittedHeight = static_cast<unsigned>(width * design.y / design.x);
-        return {static_cast<float>(width) / static_cast<float>(design.x),
-                {static_cast<unsigned>(width), std::max(1u, fittedHeight)}};
-    }
-    const auto fittedWidth = static_cast<unsigned>(height * design.x / design.y);
-    return {static_cast<float>(height) / static_cast<float>(design.y),
-            {std::max(1u, fittedWidth), static_cast<unsigned>(height)}};
+    const float factor = std::min(static_cast<float>(room.x) / static_cast<float>(design.x),
+                                  static_cast<float>(room.y) / static_cast<float>(design.y));
+    return {factor, shrunkInto(room, design)};
 }
 
 unsigned wholeScale(std::optional<double> dpi)
@@ -70,11 +64,12 @@ WindowScale windowScaleFor(std::optional<double> dpi, const sf::IntRect& area, c
     // A screen that says nothing of its size cannot be fitted: keep the design's size.
     if (area.width <= 0 || area.height <= 0 || design.x == 0 || design.y == 0)
         return {1.f, design};
+    const sf::Vector2u room = sizeOf(area);
     unsigned factor = wholeScale(dpi);
-    while (factor > 1 && !fits(scaled(design, factor), area))
+    while (factor > 1 && !fitsIn(scaled(design, factor), room))
         --factor;
-    if (!fits(scaled(design, factor), area))
-        return shrunkInto(area, design);
+    if (!fitsIn(scaled(design, factor), room))
+        return shrunkWindow(room, design);
     return {static_cast<float>(factor), scaled(design, factor)};
 }
 

@@ -1,8 +1,8 @@
 // The player's console as the game leaves it: QuickEdit off while the game runs, on the console
 // itself whatever standard input is, and the console's mode given back however the game ends,
 // also when the console's own control events end it.
-#include "app/QuickEditOff.hpp"
-#include "app/QuickEditOffWindows.hpp"
+#include "platform/QuickEditOff.hpp"
+#include "platform/windows/ConsoleControlHandler.hpp"
 
 #include <gtest/gtest.h>
 

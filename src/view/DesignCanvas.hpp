@@ -1,6 +1,7 @@
 #pragma once
 
-#include <SFML/Graphics/Rect.hpp>
+#include "view/PicturePlace.hpp"
+
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -9,22 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-// Where the design's picture lies in a window of any size: at the largest whole scale that
-// fits (at least 1), centred, so that every design pixel is a block of screen pixels of one
-// colour; where even 1 does not fit, shrunk as a whole to the largest size of the design's
-// shape that fits, centred. The rest of the window is bars of black.
-struct PicturePlace
-{
-    sf::IntRect area;       // the picture, in window pixels
-    unsigned wholeScale = 0; // window pixels per design pixel; 0 where the picture is shrunk
-};
-
-PicturePlace picturePlaceIn(const sf::Vector2u& window, const sf::Vector2u& design);
-
-// The design pixel under the middle of `windowPixel`, with the picture at `place`. A window
-// pixel in the bars lies outside the design: below 0 or at least the design's size.
-sf::Vector2i designPixelAt(const sf::Vector2i& windowPixel, const PicturePlace& place, const sf::Vector2u& design);
 
 // Where the game draws its frames, in design pixels, whatever the window's size on the screen.
 // A window of the design's size is drawn into directly, as it always was. Any other gets each
@@ -40,13 +25,13 @@ public:
     DesignCanvas(const DesignCanvas&) = delete;
     DesignCanvas& operator=(const DesignCanvas&) = delete;
 
-    // The window's next event, as take() leaves it. After the window system has changed the
+    // The window's next event, as followWindowEvent() leaves it. After the window system has changed the
     // window's size, the next is a mouse move at the pointer's place now, where it lies in the
     // window, so that hover and press follow the picture.
     bool pollEvent(sf::Event& event);
     // An event of the window's: a resize moves the picture to the window's new size first; the
     // event comes back with its position in design pixels (as inDesignPixels).
-    sf::Event take(const sf::Event& event);
+    sf::Event followWindowEvent(const sf::Event& event);
     // Where this frame is drawn.
     sf::RenderTarget& target();
     // Puts the frame drawn into target() on the screen: lays it over the window, then shows it.

@@ -6,19 +6,19 @@
 #include <optional>
 #include <string>
 
-// SFML aborts the process when it cannot reach the X server, crashes when the server has no
-// OpenGL for a window, and on Windows crashes when it gets no OpenGL context for a window, so
-// the game asks first. It also learns here what the window should ask for and which monitor
-// it goes on. On X11 the check's connection is held until the game window has its own: an X
-// server in its default configuration resets when its last client leaves, and refuses
-// connections while it does, so letting go in between would make SFML abort after all.
-class DisplayCheck
+// What the game learns of the display before it opens its window: whether a window can open at
+// all (SFML aborts when it cannot reach the X server, and crashes where there is no OpenGL for a
+// window, on X11 and on Windows), and the monitor, scale and work area the window is fitted to.
+// On X11 the probe's connection is held until the game window has its own: an X server in its
+// default configuration resets when its last client leaves and refuses connections while it
+// does, so letting go in between would make SFML abort after all.
+class DisplayProbe
 {
 public:
-    DisplayCheck();
-    ~DisplayCheck();
-    DisplayCheck(const DisplayCheck&) = delete;
-    DisplayCheck& operator=(const DisplayCheck&) = delete;
+    DisplayProbe();
+    ~DisplayProbe();
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
 
     // Empty when the game window can be opened, otherwise the reason it cannot.
     const std::string& failure() const { return reason; }
@@ -27,9 +27,9 @@ public:
     // a window of another depth than the screen's may be refused there.
     unsigned bitsPerPixel() const { return depth; }
 
-    // The area of the monitor the window goes on (see monitorForWindow), in screen pixels,
-    // where the system lists monitors.
-    const std::optional<sf::IntRect>& monitor() const { return chosenMonitor; }
+    // The area of the monitor the window goes on (see monitorForWindow), in screen pixels; the
+    // whole screen where the system lists no monitors.
+    const sf::IntRect& monitor() const { return chosenMonitor; }
 
     // The desktop's scale, in dots per inch (96 is 100%), where the desktop gives one.
     const std::optional<double>& desktopDpi() const { return dpi; }
@@ -46,7 +46,7 @@ private:
     std::unique_ptr<Connection> connection;
     std::string reason;
     unsigned depth = 32;
-    std::optional<sf::IntRect> chosenMonitor;
+    sf::IntRect chosenMonitor;
     std::optional<double> dpi;
     std::optional<sf::IntRect> usableArea;
 };

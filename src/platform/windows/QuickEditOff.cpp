@@ -1,5 +1,5 @@
-#include "app/QuickEditOff.hpp"
-#include "app/QuickEditOffWindows.hpp"
+#include "platform/QuickEditOff.hpp"
+#include "platform/windows/ConsoleControlHandler.hpp"
 
 #include <memory>
 #include <mutex>
