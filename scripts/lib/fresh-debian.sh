@@ -391,8 +391,11 @@ bootstrap_tree() {
   # --skip=cleanup/apt/lists: the package lists stay, as an installed system has them.
   # --skip=output/dev: no device files, which a user cannot make; /dev is the machine's.
   # Acquire::Retries: apt fetches a file again when the network fails.
+  # force-unsafe-io: dpkg writes every file it unpacks to the disk at once (an fsync each, some
+  # 2 ms here), which only a machine that loses its power mid-install needs; as Debian's own
+  # build systems do, the systems' dpkg leaves that to the kernel.
   TMPDIR=$temporary mmdebstrap --mode="$mode" --variant=minbase "${options[@]}" --skip=cleanup/apt/lists --skip=output/dev \
-    --skip=chroot/policy-rc.d \
+    --skip=chroot/policy-rc.d --dpkgopt=force-unsafe-io \
     --aptopt='Acquire::Retries "3"' "${hooks[@]}" --format=tar "$release" "$part" "${mirrors[@]}" \
     >"$dir/$name.mmdebstrap.log" 2>&1 || status=$?
   clean "$temporary"
