@@ -19,6 +19,7 @@ failed=0
 # The server goes into a session of its own, as a daemon does, and nobody stops it.
 setsid Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
 while [ ! -s "$work/display" ] && kill -0 "$server" 2>/dev/null; do
   sleep 0.05
 done
@@ -49,5 +50,4 @@ status=0
 "$leftovers" check "$work/state" >"$work/report" 2>&1 || status=$?
 cat "$work/report"
 [ "$status" -eq 0 ] || { echo "FAILED: the check failed a run that left nothing"; failed=1; }
-rm -rf "$work"
 exit "$failed"

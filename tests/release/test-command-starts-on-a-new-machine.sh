@@ -14,7 +14,7 @@ fi
 copy="/tmp/a new machine/fuel-run"
 mkdir -p "$copy"
 # The files a clone has, as they are in this working tree.
-git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+git -c safe.directory="$source_dir" -C "$source_dir" ls-files -z --cached --others --exclude-standard |
   tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$copy" -xf -
 log=/tmp/test-command.log
 # Its first build's configure starts with the compiler's name.
