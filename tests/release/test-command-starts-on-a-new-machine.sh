@@ -15,7 +15,7 @@ copy="/tmp/a new machine/fuel-run"
 mkdir -p "$copy"
 # The files a clone has, as they are in this working tree.
 git -c safe.directory="$source_dir" -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-  tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$copy" -xf -
+  tar -C "$source_dir" --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$copy" --no-same-owner -xf -
 log=/tmp/test-command.log
 # Its first build's configure starts with the compiler's name.
 readonly first_build="-- The C compiler identification is"
