@@ -162,6 +162,14 @@ std::optional<sf::Color> unblended(const sf::Image& drawn, const sf::Vector2i& a
     return colour;
 }
 
+// A window size, and where the picture must lie in it.
+struct PictureCase
+{
+    sf::Vector2u window;
+    unsigned wholeScale;
+    sf::IntRect area;
+};
+
 class CanvasWindow : public ::testing::Test
 {
 protected:
@@ -188,6 +196,71 @@ protected:
                 return;
             }
         FAIL() << "no resize to " << size.x << " x " << size.y;
+    }
+
+    // The picture of a small design of the game's shape (so that its scaled windows stay on the
+    // test screen) in each window in turn: at its place, in whole blocks or shrunk, black around.
+    void showsThePictureInEach(const std::vector<PictureCase>& cases)
+    {
+        const sf::Vector2u design(81, 144);
+        const sf::Color ground(30, 60, 30);
+        // Edges off the pixel grid, where a drawing scaled by the window would smear.
+        sf::RectangleShape bar(sf::Vector2f(3.5f, 7.25f));
+        bar.setPosition(10.5f, 20.25f);
+        bar.setFillColor(sf::Color(200, 40, 90));
+
+        open(design, design);
+        for (const PictureCase& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << c.window.x << " x " << c.window.y);
+            resizeTo(c.window);
+            ASSERT_EQ(canvas->place().area, c.area);
+            sf::RenderTarget& target = canvas->target();
+            ASSERT_EQ(target.getView().getSize(), sf::Vector2f(design));
+            target.clear(ground);
+            target.draw(bar);
+            const bool straight = &target == &window;
+            // The picture as drawn in design pixels: the window's before it is laid over itself, the
+            // picture's once it is finished.
+            const sf::Image drawnStraight = straight ? testing_support::capture(window) : sf::Image();
+            canvas->layOverWindow();
+            const sf::Image drawn =
+                straight ? drawnStraight : dynamic_cast<sf::RenderTexture&>(target).getTexture().copyToImage();
+            const sf::Image shot = testing_support::capture(window);
+            ASSERT_EQ(shot.getSize(), c.window);
+            unsigned exactBarPixels = 0; // of the shrunk picture: the bar's, where no smoothing blends it
+            for (unsigned y = 0; y < c.window.y; ++y)
+                for (unsigned x = 0; x < c.window.x; ++x)
+                {
+                    const sf::Vector2i inPicture(static_cast<int>(x) - c.area.left, static_cast<int>(y) - c.area.top);
+                    const sf::Color seen = shot.getPixel(x, y);
+                    if (!c.area.contains(static_cast<int>(x), static_cast<int>(y)))
+                    {
+                        ASSERT_EQ(seen, sf::Color::Black) << "the bar at " << x << "," << y;
+                    }
+                    else if (c.wholeScale > 0)
+                    {
+                        ASSERT_EQ(seen, drawn.getPixel(static_cast<unsigned>(inPicture.x) / c.wholeScale,
+                                                       static_cast<unsigned>(inPicture.y) / c.wholeScale))
+                            << "the picture at " << x << "," << y;
+                    }
+                    else if (const auto colour = unblended(drawn, designPixelAt({static_cast<int>(x), static_cast<int>(y)},
+                                                                               canvas->place(), design)))
+                    {
+                        ASSERT_EQ(seen, *colour) << "the shrunk picture at " << x << "," << y;
+                        exactBarPixels += *colour == bar.getFillColor() ? 1 : 0;
+                    }
+                    else
+                    {
+                        ASSERT_NE(seen, sf::Color::Black) << "the shrunk picture at " << x << "," << y;
+                    }
+                }
+            if (c.wholeScale == 0)
+            {
+                EXPECT_GT(exactBarPixels, 0u) << "the bar is nowhere in the shrunk picture where it must show whole";
+            }
+            window.display();
+        }
     }
 
     sf::RenderWindow window;
@@ -232,79 +305,19 @@ TEST_F(CanvasWindow, EveryPositionArrivesInDesignPixelsThroughThePicturesPlace)
     EXPECT_EQ(key.key.code, sf::Keyboard::Escape);
 }
 
-// A small design of the game's shape, so that its scaled windows stay on the test screen.
 TEST_F(CanvasWindow, AResizedWindowShowsThePictureInWholeBlocksAtItsPlaceAndBlackAround)
 {
-    const sf::Vector2u design(81, 144);
-    struct Case
-    {
-        sf::Vector2u window;
-        unsigned wholeScale;
-        sf::IntRect area;
-    };
-    const std::vector<Case> cases = {
+    showsThePictureInEach({
         {{300, 500}, 3, {28, 34, 243, 432}},
         {{200, 200}, 1, {59, 28, 81, 144}},
-        {{60, 100}, 0, {2, 0, 56, 100}},
         {{162, 288}, 2, {0, 0, 162, 288}},
         {{81, 144}, 1, {0, 0, 81, 144}},
-    };
-    const sf::Color ground(30, 60, 30);
-    // Edges off the pixel grid, where a drawing scaled by the window would smear.
-    sf::RectangleShape bar(sf::Vector2f(3.5f, 7.25f));
-    bar.setPosition(10.5f, 20.25f);
-    bar.setFillColor(sf::Color(200, 40, 90));
+    });
+}
 
-    open(design, design);
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(::testing::Message() << c.window.x << " x " << c.window.y);
-        resizeTo(c.window);
-        ASSERT_EQ(canvas->place().area, c.area);
-        sf::RenderTarget& target = canvas->target();
-        ASSERT_EQ(target.getView().getSize(), sf::Vector2f(design));
-        target.clear(ground);
-        target.draw(bar);
-        const bool straight = &target == &window;
-        // The picture as drawn in design pixels: the window's before it is laid over itself, the
-        // picture's once it is finished.
-        const sf::Image drawnStraight = straight ? testing_support::capture(window) : sf::Image();
-        canvas->layOverWindow();
-        const sf::Image drawn =
-            straight ? drawnStraight : dynamic_cast<sf::RenderTexture&>(target).getTexture().copyToImage();
-        const sf::Image shot = testing_support::capture(window);
-        ASSERT_EQ(shot.getSize(), c.window);
-        unsigned exactBarPixels = 0; // of the shrunk picture: the bar's, where no smoothing blends it
-        for (unsigned y = 0; y < c.window.y; ++y)
-            for (unsigned x = 0; x < c.window.x; ++x)
-            {
-                const sf::Vector2i inPicture(static_cast<int>(x) - c.area.left, static_cast<int>(y) - c.area.top);
-                const sf::Color seen = shot.getPixel(x, y);
-                if (!c.area.contains(static_cast<int>(x), static_cast<int>(y)))
-                {
-                    ASSERT_EQ(seen, sf::Color::Black) << "the bar at " << x << "," << y;
-                }
-                else if (c.wholeScale > 0)
-                {
-                    ASSERT_EQ(seen, drawn.getPixel(static_cast<unsigned>(inPicture.x) / c.wholeScale,
-                                                   static_cast<unsigned>(inPicture.y) / c.wholeScale))
-                        << "the picture at " << x << "," << y;
-                }
-                else if (const auto colour = unblended(drawn, designPixelAt({static_cast<int>(x), static_cast<int>(y)},
-                                                                           canvas->place(), design)))
-                {
-                    ASSERT_EQ(seen, *colour) << "the shrunk picture at " << x << "," << y;
-                    exactBarPixels += *colour == bar.getFillColor() ? 1 : 0;
-                }
-                else
-                {
-                    ASSERT_NE(seen, sf::Color::Black) << "the shrunk picture at " << x << "," << y;
-                }
-            }
-        if (c.wholeScale == 0)
-        {
-            EXPECT_GT(exactBarPixels, 0u) << "the bar is nowhere in the shrunk picture where it must show whole";
-        }
-        window.display();
-    }
+// Smoothed as it shrinks: where a design pixel and its neighbours are of one colour, the window
+// shows exactly that colour at its place.
+TEST_F(CanvasWindow, ASmallerWindowShowsThePictureShrunkAtItsPlaceAndBlackAround)
+{
+    showsThePictureInEach({{{60, 100}, 0, {2, 0, 56, 100}}});
 }
