@@ -7,7 +7,7 @@
 set(FUELRUN_DELAY_LOADED opengl32 winmm)
 set(delay_folder ${CMAKE_BINARY_DIR}/delay-load)
 find_program(FUELRUN_DLLTOOL ${FUELRUN_MINGW_TRIPLET}-dlltool REQUIRED)
-file(MAKE_DIRECTORY ${delay_folder})
+file(MAKE_DIRECTORY ${delay_folder} ${delay_folder}/tmp)
 foreach(library IN LISTS FUELRUN_DELAY_LOADED)
   execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=lib${library}.a
     OUTPUT_VARIABLE import_library OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -23,7 +23,8 @@ foreach(library IN LISTS FUELRUN_DELAY_LOADED)
   endif()
   list(JOIN imports "\n" exports)
   file(WRITE ${delay_folder}/${library}.def "LIBRARY ${library}.dll\nEXPORTS\n${exports}\n")
-  execute_process(COMMAND ${FUELRUN_DLLTOOL} --input-def ${delay_folder}/${library}.def
+  # dlltool leaves two empty files of its own behind in TMPDIR each time: they stay in the build.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${delay_folder}/tmp ${FUELRUN_DLLTOOL} --input-def ${delay_folder}/${library}.def
     --dllname ${library}.dll --output-delaylib ${delay_folder}/lib${library}.a COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 target_link_directories(fuelrun-build-flags INTERFACE ${delay_folder})
